@@ -1,0 +1,85 @@
+// Tharlen.ini: a handful of "key=value" lines read once at start-up. Keys
+// are matched at the start of a line without regard to case; any other line
+// is ignored, so comments need no syntax. The last line for a key wins.
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+char szTablebaseFolder[TB_FOLDER_SIZE];
+int nTablebaseCompression = 4;
+
+namespace {
+
+constexpr int MAX_HASH_MB = 2048;
+constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
+
+long long ReadSettingNumber(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  long long value = 0;
+  while (*p >= '0' && *p <= '9' && value < (1LL << 40)) value = value * 10 + (*p++ - '0');
+  return negative ? -value : value;
+}
+
+bool StartsWith(const char* line, const char* key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
+
+}  // namespace
+
+// A power of two stays as it is; anything else becomes the smallest power of
+// two of at least half the value (100 gives 64). Sizes outside 1..2048 MB give
+// no usable table and are brought to the nearest end of that range.
+int HashSizeMegabytes(long long value, int* pClamped) {
+  *pClamped = 0;
+  if (value <= 0) {
+    *pClamped = 1;
+    return 1;
+  }
+  const bool powerOfTwo = (value & (value - 1)) == 0;
+  const long long floor = powerOfTwo ? value : value / 2;
+  long long size = 1;
+  while (size < floor) size <<= 1;
+  if (size > MAX_HASH_MB) {
+    *pClamped = 1;
+    return MAX_HASH_MB;
+  }
+  return static_cast<int>(size);
+}
+
+void ReadIniFile() {
+  FILE* file = std::fopen("Tharlen.ini", "r");
+  if (!file) {
+    std::printf("Tharlen.ini initialization file not found!\n");
+    return;
+  }
+  char line[INPUT_LINE_SIZE];
+  bool haveHashSize = false;
+  long long hashSize = 0;
+  while (std::fgets(line, sizeof line, file) && line[0]) {
+    if (StartsWith(line, "logfile=")) {
+      bLogging = line[8] == '1';
+    } else if (StartsWith(line, "kibitz=")) {
+      bKibitz = line[7] == '1';
+    } else if (StartsWith(line, "hashsize=")) {
+      hashSize = ReadSettingNumber(line + 9);
+      haveHashSize = true;
+    } else if (StartsWith(line, "egtbcompressiontype=")) {
+      nTablebaseCompression = static_cast<int>(ReadSettingNumber(line + 20));
+    } else if (StartsWith(line, "egtbfolder=")) {
+      const char* value = line + 11;
+      const size_t length = std::strcspn(value, " \t\r\n");
+      std::memcpy(szTablebaseFolder, value, length);
+      szTablebaseFolder[length] = 0;
+    }
+  }
+  std::fclose(file);
+  if (haveHashSize) {
+    int clamped = 0;
+    const int megabytes = HashSizeMegabytes(hashSize, &clamped);
+    if (clamped) std::printf("hashsize=%lld gives no table from 1 to 2048 MB, using %d MB\n", hashSize, megabytes);
+    nHashEntries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
+  }
+}

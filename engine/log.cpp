@@ -1,0 +1,42 @@
+// The trace log: one file per run under logs/, written only while logging is
+// on. Lines starting with ">" are input, lines starting with "<" what the
+// engine did or answered.
+#include <cstdarg>
+#include <ctime>
+
+#include "engine/engine.h"
+
+FILE* LogFile = nullptr;
+
+void OpenLogFile() {
+  MakeDirectory("logs");  // an existing folder is fine
+  char name[64];
+  std::snprintf(name, sizeof name, "logs/Tharlen-%ld.log", static_cast<long>(std::time(nullptr)));
+  LogFile = std::fopen(name, "w+");
+  if (!LogFile) bLogging = 0;
+}
+
+void CloseLogFile() {
+  if (LogFile) std::fclose(LogFile);
+  LogFile = nullptr;
+}
+
+void LogPrint(const char* format, ...) {
+  if (!bLogging || !LogFile) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(LogFile, format, args);
+  va_end(args);
+}
+
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fflush(stdout);
+  if (!bLogging || !LogFile) return;
+  va_start(args, format);
+  std::vfprintf(LogFile, format, args);
+  va_end(args);
+}

@@ -1,0 +1,411 @@
+// The command handler. It interprets one line of the xboard protocol in
+// whatever mode the engine is in: between searches, or called from inside a
+// running search when the search's input poll found a line. Commands that
+// would change the searched position while a search runs ask it to stop and
+// defer themselves; the main loop hands them back here once it has unwound.
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "book/book.h"
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "tablebases/tablebases.h"
+
+namespace {
+
+bool Idle() { return nEngineMode == ENGINE_IDLE; }
+bool Analyzing() { return nEngineMode == ENGINE_ANALYZING; }
+bool Searching() { return nEngineMode != ENGINE_IDLE; }  // thinking, pondering or analysing
+bool ThinkingOrPondering() { return nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING; }
+
+void PromptUnlessAnalyzing() {
+  if (!Analyzing()) PrintPrompt();
+}
+
+void Defer(int request) {
+  nEngineCommand = request;
+  bCommandPending = 1;
+}
+
+void Finished(const char* name) { LogPrint("< Finished %s\n", name); }
+
+// The text after the command word on the input line.
+const char* Arguments() {
+  const char* p = szInputLine;
+  while (*p == ' ' || *p == '\t') ++p;
+  p += std::strlen(szCommand);
+  if (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+void SendFeatures() {
+  std::printf("feature done=0\n");
+  std::printf("feature setboard=1 playother=1 draw=0\n");
+  std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
+  std::printf("feature variants=normal\n");
+  std::printf("feature myname=\"%s\"\n", VERSION_STRING);
+  std::printf("feature name=1\n");
+  std::printf("feature done=1\n");
+  std::fflush(stdout);
+}
+
+void CommandProtover() {
+  char word[INPUT_LINE_SIZE];
+  int version = 0;
+  const int fields = std::sscanf(szInputLine, "%255s %d", word, &version);
+  if (fields < 2) {
+    std::printf("Error (protover needs a version number): protover\n");
+  } else if (version == 2) {
+    SendFeatures();
+  }
+  Finished("protover");
+  PrintPrompt();
+}
+
+void CommandNew() {
+  if (Searching() && !bCommandPending) {
+    Defer(COMMAND_ABORT);
+    return;
+  }
+  NewGame(GameBoard);
+  bPositionInvalid = 0;
+  nFischerInc = 0;
+  nComputerSide = BLACK;
+  bCommandPending = 0;
+  PromptUnlessAnalyzing();
+  Finished("new");
+}
+
+void CommandSetboard() {
+  if (Searching() && !bCommandPending) {
+    Defer(COMMAND_ABORT);
+    return;
+  }
+  if (std::strlen(szInputLine) <= 10) {
+    std::printf("Invalid command: %s\n", szCommand);
+    PrintPrompt();
+    bCommandPending = 0;
+    return;
+  }
+  NewGame(GameBoard);
+  int fullMove = 1;
+  ParseFen(Arguments(), GameBoard, nSideToMove, fullMove);
+  const char* problem = CheckPlayablePosition(GameBoard, nSideToMove);
+  if (problem) {
+    // A position the engine cannot play: say so, and refuse moves and
+    // searches until the next new or setboard.
+    char text[INPUT_LINE_SIZE];
+    std::snprintf(text, sizeof text, "%s", szInputLine);
+    text[std::strcspn(text, "\r\n")] = 0;
+    Report("Error (illegal position): %s\n", text);
+    NewGame(GameBoard);
+    bPositionInvalid = 1;
+  } else {
+    bPositionInvalid = 0;
+  }
+  uStartSig = ComputeSignature(GameBoard, nSideToMove);
+  SetSig(GameBoard, uStartSig);
+  InCheckCell(GameBoard) = static_cast<u8>(InCheck(GameBoard, nSideToMove));
+  nComputerSide = 0;
+  PromptUnlessAnalyzing();
+  Finished("setboard");
+  bCommandPending = 0;
+}
+
+void CommandPerft() {
+  if (!Idle()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  char word[INPUT_LINE_SIZE];
+  int depth = 0;
+  if (std::sscanf(szInputLine, "%255s %d", word, &depth) != 2 || depth < 1) {
+    std::printf("Error (perft needs a depth of 1 or more): perft\n");
+    PrintPrompt();
+    return;
+  }
+  SearchBoard = GameBoard;
+  nSearchSide = nSideToMove;
+  const u32 start = GetTickCount();
+  const uint64_t total = Perft(depth);
+  std::printf("perft %d = %llu in time %ld\n", depth, static_cast<unsigned long long>(total),
+              static_cast<long>(TicksSince(start)));
+  PrintPrompt();
+}
+
+void CommandEval() {
+  if (!Idle()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  SearchBoard = GameBoard;
+  nSearchSide = nSideToMove;
+  bPawnsChanged = 1;
+  int value = 1;
+  if (nPieces <= 5 && bTablebases) value = ProbeTablebase(0);
+  const bool fromTablebase = nPieces <= 5 && bTablebases && value != 1;
+  const int staticValue = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+  if (!fromTablebase) value = staticValue;
+  PositionToFen(GameBoard, nSideToMove, szInputLine);
+  const u32 sig = ComputeSignature(GameBoard, nSideToMove);
+  std::printf("static evaluation of %s = %d, sig = %08X\n", szInputLine, value, sig);
+  LogPrint("static evaluation of %s = %d, sig = %08X\n", szInputLine, staticValue, sig);
+  for (int i = nGameMove - 1; i >= 0; --i) LogPrint("\t%d = %08X\n", i, GameHistory[i].uSigAfter);
+  PrintPrompt();
+  Finished("eval");
+}
+
+void CommandExit() {
+  if (!Analyzing()) QuitEngine();
+  nEngineCommand = COMMAND_ABORT;
+  nEngineMode = ENGINE_IDLE;
+  nComputerSide = 0;
+}
+
+void CommandGo() {
+  if (!Idle()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  nComputerSide = nSideToMove;
+  Finished("go");
+}
+
+// force, white, black and playother: change who plays what, stopping a
+// thinking or pondering search first.
+void CommandSides(const char* name) {
+  if (Analyzing()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  if (ThinkingOrPondering()) nEngineCommand = COMMAND_ABORT;
+  if (std::strcmp(name, "white") == 0) {
+    nSideToMove = WHITE;
+    nComputerSide = BLACK;
+  } else if (std::strcmp(name, "black") == 0) {
+    nSideToMove = BLACK;
+    nComputerSide = WHITE;
+  } else if (std::strcmp(name, "playother") == 0) {
+    nComputerSide = nSideToMove ^ COLOR_MASK;
+  } else {
+    nComputerSide = 0;
+  }
+  PrintPrompt();
+  Finished(name);
+}
+
+void CommandMoveNow() {
+  if (nEngineMode == ENGINE_PONDERING || Analyzing()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  if (nEngineMode == ENGINE_THINKING) nEngineCommand = COMMAND_MOVE_NOW;
+  PrintPrompt();
+  Finished("?");
+}
+
+void CommandHint() {
+  if (Analyzing()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  LogPrint("< hint not supported\n");
+  PrintPrompt();
+}
+
+void CommandUndo() {
+  if (nGameMove == 0) {
+    std::printf("No moves to undo!\n");
+    PromptUnlessAnalyzing();
+    return;
+  }
+  if (Searching() && !bCommandPending) {
+    Defer(COMMAND_MOVE_NOW);
+    return;
+  }
+  TakeBackMove();
+  nComputerSide = 0;
+  PromptUnlessAnalyzing();
+  Finished("undo");
+  bCommandPending = 0;
+}
+
+void CommandPost(int post, const char* name) {
+  if (Analyzing()) {
+    RefuseCommand();
+    PrintPrompt();
+    return;
+  }
+  bPost = post;
+  if (Idle()) PrintPrompt();
+  Finished(name);
+}
+
+void CommandResult() {
+  if (Analyzing()) {
+    RefuseCommand();
+    return;
+  }
+  if (ThinkingOrPondering()) nEngineCommand = COMMAND_ABORT;
+  nComputerSide = 0;
+  PrintPrompt();
+  Finished("result");
+  if (bKibitz) std::printf("tellics kibitz Good Game!\n");
+}
+
+void CommandAnalyze() {
+  nEngineMode = ENGINE_ANALYZING;
+  nThinkTime = -1;
+  nPollMask = 32767;
+  ClearHashTable();
+  Finished("analyze");
+}
+
+void CommandUpdate() {
+  if (Analyzing()) std::printf("update command not implemented\n");
+  Finished(".");
+}
+
+void CommandFlag(int& flag, int value, const char* name) {
+  flag = value;
+  PrintPrompt();
+  Finished(name);
+}
+
+void CommandIgnored() {
+  LogPrint("< %s not supported\n", szCommand);
+  if (nEngineMode != ENGINE_THINKING) PrintPrompt();
+}
+
+// The opponent's move arrived while the engine pondered on its prediction.
+void PonderResult(const Move& move) {
+  const bool hit = SameMove(move, mvPonder);
+  if (!hit) {
+    LogPrint("No Ponder hit!\n");
+    nEngineCommand = COMMAND_MOVE_NOW;
+    bCommandPending = 0;
+    return;
+  }
+  LogPrint("Ponder hit!\n");
+  nPonderTicks = GetTickCount() - nStartTicks;
+  nEngineMode = ENGINE_THINKING;
+  PositionToFen(GameBoard, nSideToMove, szBookKey);
+  ProbeBook();
+  if (szBookFrom[0]) {
+    nEngineCommand = COMMAND_ABORT;
+    bBookMove = 1;
+  }
+}
+
+void CommandMove() {
+  LogPrint("In move handling with %s\n", szCommand);
+  if (nEngineMode == ENGINE_THINKING) {
+    RefuseCommand();
+    return;
+  }
+  if (Analyzing() && !bCommandPending) {
+    nComputerSide = 0;
+    Defer(COMMAND_MOVE_NOW);
+    return;
+  }
+  LogPrint("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
+           nEngineMode, nEngineCommand);
+  const bool pondering = nEngineMode == ENGINE_PONDERING;
+  if (pondering && bPonderReplyMade) {
+    LogPrint("Backing out the pondering move\n");
+    TakeBackMove();
+    bPonderReplyMade = 0;
+  }
+  Move move{};
+  if (bPositionInvalid || !FindMoveByText(GameBoard, nSideToMove, szCommand, move)) {
+    Report("< Illegal move/command:%s\n", szCommand);
+    // While pondering the prediction is off the board by now: stop the
+    // ponder search so that it can never play on a stale position.
+    if (pondering) nEngineCommand = COMMAND_MOVE_NOW;
+    if (!pondering && !Analyzing()) PrintPrompt();
+    bCommandPending = 0;
+    return;
+  }
+  RecordMove(move);
+  char text[16];
+  LogPrint("< move accepted: %s, nFifty=%d\n", MoveToText(text, move, 0), Fifty(GameBoard));
+  LogPrint("pieces = %d, twWhite = %d, twBlack = %d\n", nPieces, twWhite, twBlack);
+  CheckGameDraw();
+  if (pondering) {
+    PonderResult(move);
+    if (nEngineMode == ENGINE_PONDERING) return;  // a miss: no prompt
+  }
+  if (nEngineMode != ENGINE_PONDERING && !Analyzing()) PrintPrompt();
+  bCommandPending = 0;
+}
+
+}  // namespace
+
+int bPositionInvalid = 0;
+int bPonderReplyMade = 0;
+
+void PrintPrompt() {
+  if (bXboard) return;
+  std::printf("> ");
+  std::fflush(stdout);
+}
+
+void RefuseCommand() {
+  const char* mode = Analyzing() ? "analyzing" : "thinking";
+  LogPrint("%s command not handled while engine is %s\n", szCommand, mode);
+  std::printf("%s command not handled while engine is %s\n", szCommand, mode);
+  std::fflush(stdout);
+}
+
+void QuitEngine() {
+  FreeHashTable();
+  if (bLogging) CloseLogFile();
+  StopTablebases();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void HandleCommand() {
+  LogPrint("Handling Command %s\n", szCommand);
+  const char* c = szCommand;
+  auto is = [c](const char* keyword) { return std::strcmp(c, keyword) == 0; };
+  if (is("protover")) CommandProtover();
+  else if (is("xboard")) bXboard = 1;
+  else if (is("new")) CommandNew();
+  else if (is("setboard") || is("loadfen")) CommandSetboard();
+  else if (is("perft")) CommandPerft();
+  else if (is("eval")) CommandEval();
+  else if (is("quit")) QuitEngine();
+  else if (is("exit")) CommandExit();
+  else if (is("go")) CommandGo();
+  else if (is("force") || is("white") || is("black") || is("playother")) CommandSides(c);
+  else if (is("?")) CommandMoveNow();
+  else if (is("hint")) CommandHint();
+  else if (is("st") || is("sd")) {
+    RefuseCommand();
+    PrintPrompt();
+  }
+  else if (is("level")) HandleLevel();
+  else if (is("time")) HandleTime();
+  else if (is("undo")) CommandUndo();
+  else if (is("post")) CommandPost(1, "post");
+  else if (is("nopost")) CommandPost(0, "nopost");
+  else if (is("result")) CommandResult();
+  else if (is("analyze")) CommandAnalyze();
+  else if (is(".")) CommandUpdate();
+  else if (is("hard")) CommandFlag(bPonder, 1, "hard");
+  else if (is("easy")) CommandFlag(bPonder, 0, "easy");
+  else if (is("computer")) CommandFlag(bComputerOpponent, 1, "computer");
+  else if (is("otim") || is("remove") || is("ping") || is("random") || is("accepted") || is("rejected") ||
+           is("variant") || is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
+           is("rating") || is("edit")) CommandIgnored();
+  else CommandMove();
+}

@@ -1,0 +1,113 @@
+// Start-up and the main loop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "engine/engine.h"
+#include "search/search.h"
+#include "tablebases/tablebases.h"
+
+int nEngineMode = ENGINE_IDLE;
+int nEngineCommand = COMMAND_NONE;
+int bCommandPending = 0;
+u8 nComputerSide = 0;
+int bPost = 1;
+int bPonder = 0;
+int bXboard = 0;
+int bKibitz = 0;
+int bLogging = 0;
+int bComputerOpponent = 0;
+int bBookMove = 0;
+Move mvBest;
+Move mvPonder;
+int nLastScore = 0;
+u32 nStartTicks = 0;
+u32 nPonderTicks = 0;
+int nIterDepth = 1;
+u32 nNodes = 0;
+
+// The engine state as it is before the settings file is read; tests use it
+// to start every case from the same place.
+void ResetEngineState() {
+  nEngineMode = ENGINE_IDLE;
+  nEngineCommand = COMMAND_NONE;
+  bCommandPending = 0;
+  nComputerSide = 0;
+  bPost = 1;
+  bPonder = 0;
+  bXboard = 0;
+  bKibitz = 0;
+  bLogging = 0;
+  bComputerOpponent = 0;
+  bBookMove = 0;
+  bPositionInvalid = 0;
+  bPonderReplyMade = 0;
+  mvBest = Move{};
+  mvPonder = Move{};
+  nLastScore = 0;
+  nStartTicks = nPonderTicks = 0;
+  nIterDepth = 1;
+  nNodes = 0;
+  nLevelMoves = nFischerInc = nTimeLeft = nMovesToGo = 0;
+  nThinkTime = 1000;
+  nPollMask = 8191;
+  szInputLine[0] = szCommand[0] = 0;
+}
+
+void StartEngine() {
+  bKibitz = 0;
+  bLogging = 0;
+  ReadIniFile();
+  if (bLogging) OpenLogFile();
+  bPost = 1;
+  bPonder = 0;
+  bXboard = 0;
+  nThinkTime = 1000;
+  nPollMask = 8191;
+
+  std::printf("\n");
+  std::printf("----------------------------------\n");
+  std::printf("- %s - %-12s -\n", VERSION_STRING, BUILD_DATE);
+  std::printf("%s", BITNESS_LINE);
+  std::printf("----------------------------------\n\n");
+  std::printf("feature done=0\n\n");
+  std::fflush(stdout);
+
+  if (!AllocHashTable()) {
+    std::printf("Unable to allocate hash table...exiting\n");
+    std::fflush(stdout);
+    std::exit(0);
+  }
+  LoadBook();
+  StartTablebases();
+  NewGame(GameBoard);
+  bCommandPending = 0;
+  nEngineMode = ENGINE_IDLE;
+  nEngineCommand = COMMAND_NONE;
+  SetUpConsole();
+  PrintPrompt();
+}
+
+void MainLoopCycle() {
+  std::fflush(stdout);
+  if (nEngineMode == ENGINE_ANALYZING) nComputerSide = nSideToMove;
+  // A position the engine cannot play is never searched.
+  const bool canPlay = !bPositionInvalid;
+  if (canPlay && nComputerSide == nSideToMove) PlayEngineTurn();
+  if (bCommandPending) {
+    // A deferred command acts on the real game: a ponder search that was
+    // armed but has not started yet gives way to it.
+    if (nEngineCommand == COMMAND_PONDER) CancelPonder();
+    HandleCommand();
+  }
+  const bool enginesTurn = canPlay && nComputerSide == nSideToMove;
+  if ((canPlay && nEngineMode == ENGINE_ANALYZING) || enginesTurn) return;
+  if (nEngineCommand == COMMAND_PONDER) CancelPonder();  // nothing left to ponder on: never spin on it
+  LogPrint("waiting for input\n");
+  ReadAndHandleCommand(1);
+}
+
+void MainLoop() {
+  for (;;) MainLoopCycle();
+}

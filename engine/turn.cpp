@@ -1,0 +1,203 @@
+// The engine's turn: a book move, or a search that thinks, ponders or
+// analyses; then the move is reported and played, results are announced and
+// the next ponder search is prepared.
+#include <cctype>
+#include <cstring>
+
+#include "book/book.h"
+#include "engine/engine.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int BOOK_PLY_LIMIT = 60;
+constexpr int MATE_IN_ONE = MATE_SCORE - 1;
+
+// The legal move of the game position equal to `move`, with the flags the
+// generator gives it; false when there is none.
+bool FindLegalMove(const Move& move, Move& legal) {
+  Move list[MAX_MOVES];
+  u16 count = 0;
+  GenerateMoves(GameBoard, list, count, nSideToMove, 0);
+  for (int i = 0; i < count; ++i) {
+    if (SameMove(list[i], move)) {
+      legal = list[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+// A move to send when the search has none of its own (it was stopped before
+// its first root move finished): the move it would have tried first.
+bool FirstChoiceMove(Move& choice) {
+  Move list[MAX_MOVES];
+  u16 count = 0;
+  GenerateMoves(GameBoard, list, count, nSideToMove, 0);
+  if (count == 0) return false;
+  choice = list[0];
+  for (int i = 1; i < count; ++i) {
+    if (list[i].nScore > choice.nScore) choice = list[i];
+  }
+  return true;
+}
+
+bool TryBookMove() {
+  szBookFrom[0] = szBookTo[0] = 0;
+  if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nGameMove >= BOOK_PLY_LIMIT) {
+    return false;
+  }
+  PositionToFen(GameBoard, nSideToMove, szBookKey);
+  ProbeBook();
+  if (!szBookFrom[0]) return false;
+  bBookMove = 1;
+  char text[8];
+  std::snprintf(text, sizeof text, "%s%s", szBookFrom, szBookTo);
+  for (char* p = text; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  Move move{};
+  // A book line that names no legal move here is not followed; the engine
+  // searches instead.
+  if (!FindMoveByText(GameBoard, nSideToMove, text, move)) return false;
+  mvBest = move;
+  char line[32];
+  MoveToText(line, move, 1);
+  std::printf("\n%s\n", line);
+  std::fflush(stdout);
+  if (bKibitz || bComputerOpponent) std::printf("tellics kibitz book move:%s", line);
+  LogPrint("< book %s\n", line);
+  RecordMove(move);
+  return true;
+}
+
+void GameEndCheck() {
+  if (SavedPV.nCount > 0 || nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT ||
+      nEngineMode == ENGINE_ANALYZING) {
+    return;
+  }
+  std::printf(InCheck(GameBoard, nComputerSide) ? "I lost\n" : "1/2-1/2 {Stalemate}\n");
+  std::fflush(stdout);
+  nComputerSide = 0;
+}
+
+// Reports the final line and plays mvBest. Returns false when there is no
+// legal move to play.
+bool ReportAndPlay(int score) {
+  Move move{};
+  if (!FindLegalMove(mvBest, move) && !FirstChoiceMove(move)) return false;
+  mvBest = move;
+  if (score != INFINITE_SCORE && score != -INFINITE_SCORE) {
+    PrintSearchLine(score, nSideToMove, "", 1);
+    nLastScore = score;
+  } else {
+    PrintSearchLine(nLastScore, nSideToMove ^ COLOR_MASK, "", 1);
+  }
+  char line[32];
+  MoveToText(line, move, 1);
+  std::printf("\n%s\n", line);
+  std::fflush(stdout);
+  RecordMove(move);
+  LogPrint("< %s, nFifty=%d\n", line, Fifty(GameBoard));
+  if (score == MATE_IN_ONE) Report("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
+  CheckGameDraw();
+  return true;
+}
+
+void WaitWithoutMoves() {
+  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT) {
+    Report("<no legal moves ... waiting for command>\n");
+    ReadAndHandleCommand(1);
+  }
+}
+
+// Makes the predicted reply on the board and arms a ponder search on it.
+void PreparePonder() {
+  Move predicted{};
+  if (RootPV.nCount >= 2) {
+    predicted = RootPV.aMoves[1];
+  } else if (SavedPV.nCount >= 2 && SavedPV.aMoves[0].sqFrom == RootPV.aMoves[0].sqFrom &&
+             SavedPV.aMoves[0].sqTo == RootPV.aMoves[0].sqTo) {
+    predicted = SavedPV.aMoves[1];
+  } else {
+    LogPrint("Bailing on pondering as there is no expected reply in the PV\n");
+    return;
+  }
+  if (!FindLegalMove(predicted, mvPonder)) {
+    LogPrint("Bailing on pondering as there is no expected reply in the PV\n");
+    return;
+  }
+  RecordMove(mvPonder);
+  bPonderReplyMade = 1;
+  char text[16];
+  LogPrint("Pondering on %s\n", MoveToText(text, mvPonder, 0));
+  if (CountLegalMoves(GameBoard, nSideToMove) > 0) {
+    nEngineCommand = COMMAND_PONDER;
+  } else {
+    TakeBackMove();
+    bPonderReplyMade = 0;
+  }
+}
+
+void AfterMove(bool searchedMovePlayed) {
+  LogPrint("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode, nEngineCommand);
+  // Only a move the engine has just played from its search gives a reply to
+  // ponder on; an aborted search leaves the engine to move.
+  if (bPonder && !bBookMove && searchedMovePlayed && nEngineMode != ENGINE_PONDERING &&
+      nEngineMode != ENGINE_ANALYZING && nComputerSide != 0) {
+    PreparePonder();
+  }
+  if (nEngineMode != ENGINE_ANALYZING && nEngineCommand != COMMAND_PONDER) {
+    LogPrint("Engine holding...\n");
+    PrintPrompt();
+    nEngineMode = ENGINE_IDLE;
+    nEngineCommand = COMMAND_NONE;
+  }
+}
+
+bool TakeBackPonderReply() {
+  if (!bPonderReplyMade) return false;
+  TakeBackMove();
+  bPonderReplyMade = 0;
+  return true;
+}
+
+}  // namespace
+
+void CancelPonder() {
+  TakeBackPonderReply();
+  if (nEngineCommand == COMMAND_PONDER) nEngineCommand = COMMAND_NONE;
+  if (nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING) nEngineMode = ENGINE_IDLE;
+}
+
+void PlayEngineTurn() {
+  if (TryBookMove()) {
+    AfterMove(false);
+    return;
+  }
+  bBookMove = 0;
+  const int score = Think();
+  const bool stopped = nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
+  const bool noMoves = RootPV.nCount == 0 && SavedPV.nCount == 0 && !stopped;
+  bool played = false;
+  if (nEngineMode == ENGINE_PONDERING) {
+    // The ponder search ended without the predicted reply being played: the
+    // board goes back to the real game.
+    if (noMoves) {
+      LogPrint("backing out the pondering move because there is no legal reply\n");
+      TakeBackPonderReply();
+      GameEndCheck();
+    } else if (TakeBackPonderReply()) {
+      LogPrint("Backing out the pondering move\n");
+    }
+  } else if (noMoves && nEngineMode == ENGINE_ANALYZING) {
+    WaitWithoutMoves();
+  } else if (noMoves) {
+    GameEndCheck();
+  } else if (nEngineMode == ENGINE_THINKING) {
+    if (nEngineCommand == COMMAND_MOVE_NOW || (nEngineCommand != COMMAND_ABORT && RootPV.nCount > 0)) {
+      played = ReportAndPlay(score);
+    } else if (RootPV.nCount == 0) {
+      GameEndCheck();
+    }
+  }
+  AfterMove(played);
+}

@@ -1,0 +1,100 @@
+// The initial position, the signature and the text of a square.
+#include "position/board.h"
+
+#include <cstdio>
+
+#include "position/zobrist_keys.h"
+#include "engine/engine.h"
+#include "search/search.h"
+#include "eval/eval.h"
+
+Board GameBoard;
+Board SearchBoard;
+u8 nSideToMove = WHITE;
+u8 nSearchSide = WHITE;
+int nGameMove = 0;
+i32 twWhite = 0;
+i32 twBlack = 0;
+i32 nPieces = 0;
+i32 nPieceCount[2][6];
+u32 uStartSig = 0;
+Move GameHistory[GAME_HISTORY_SIZE];
+
+namespace {
+constexpr u8 BackRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+constexpr const char* KIBITZ_GREETING =
+    "tellics kibitz Hello, this is Tharlen, a fledgling chess engine that plays around 2000 "
+    "ELO. Thanks for playing!\n";
+}  // namespace
+
+u32 PieceKey(u8 cell, int sq) {
+  int index = (PieceColor(cell) == BLACK ? 6 : 0) + PieceType(cell);
+  return ZobristPiece[index][Square64(sq)];
+}
+
+u32 ComputeSignature(const Board& board, u8 side) {
+  u32 sig = 0;
+  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
+    if (board.aCell[sq]) sig ^= PieceKey(board.aCell[sq], sq);
+  }
+  sig ^= ZobristSide[side == WHITE ? 0 : 1];
+  sig ^= ZobristCastle[CastleRights(board)];
+  if (SqEnPassant(board) != NO_SQUARE) sig ^= ZobristEnPassant[Square64(SqEnPassant(board))];
+  return sig;
+}
+
+void SquareToText(u8 sq, char* out) {
+  out[0] = static_cast<char>('a' + File(sq));
+  out[1] = static_cast<char>('8' - Row(sq));
+  out[2] = 0;
+}
+
+// Material counters recomputed from the cells, for set-ups that place pieces
+// directly.
+void RecountMaterial(const Board& board) {
+  twWhite = twBlack = nPieces = 0;
+  std::memset(nPieceCount, 0, sizeof nPieceCount);
+  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
+    u8 cell = board.aCell[sq];
+    if (!cell) continue;
+    int ci = ColorIndex(PieceColor(cell));
+    (ci == 0 ? twWhite : twBlack) += PieceValue[PieceType(cell)];
+    ++nPieces;
+    ++nPieceCount[ci][PieceType(cell)];
+  }
+}
+
+void SetInitialPosition(Board& board) {
+  std::memset(board.aCell, 0, sizeof board.aCell);
+  for (int f = 0; f < 8; ++f) {
+    board.aCell[f] = BLACK | BackRank[f];
+    board.aCell[16 + f] = BLACK | PAWN;
+    board.aCell[96 + f] = WHITE | PAWN;
+    board.aCell[112 + f] = WHITE | BackRank[f];
+  }
+  SqKing(board, 0) = SQ_E1;
+  SqKing(board, 1) = SQ_E8;
+  SqEnPassant(board) = NO_SQUARE;
+  CastleRights(board) = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+  InCheckCell(board) = 0;
+  Fifty(board) = 0;
+  SetSig(board, ComputeSignature(board, WHITE));
+  RecountMaterial(board);
+}
+
+void NewGame(Board& board) {
+  SetInitialPosition(board);
+  uStartSig = GetSig(board);
+  std::memset(GameHistory, 0, sizeof GameHistory);
+  nGameMove = 0;
+  nSideToMove = WHITE;
+  // State that belongs to the game in the other subsystems.
+  ClearHashTable();
+  wHashAge = 0;
+  ResetHistoryAndKillers();
+  bNullAllowed = 1;
+  bPawnsChanged = 1;
+  bBookMove = 1;
+  bComputerOpponent = 0;
+  if (bKibitz) std::printf("%s", KIBITZ_GREETING);
+}

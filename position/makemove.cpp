@@ -1,0 +1,225 @@
+// Making and taking back moves, the game record and the game-level draw test.
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "position/board.h"
+#include "position/zobrist_keys.h"
+
+namespace {
+
+constexpr u32 SIDE_KEYS = ZobristSide[0] ^ ZobristSide[1];
+
+// Rights lost when a move starts or ends on a square: a king or rook leaving
+// home, or a rook captured in its corner.
+constexpr u8 RightsLostOn(int sq) {
+  switch (sq) {
+    case SQ_A1: return CASTLE_WQ;
+    case SQ_E1: return CASTLE_WQ | CASTLE_WK;
+    case SQ_H1: return CASTLE_WK;
+    case SQ_A8: return CASTLE_BQ;
+    case SQ_E8: return CASTLE_BQ | CASTLE_BK;
+    case SQ_H8: return CASTLE_BK;
+    default: return 0;
+  }
+}
+
+struct RightsTable {
+  u8 a[128];
+};
+constexpr RightsTable BuildRightsTable() {
+  RightsTable t{};
+  for (int sq = 0; sq < 128; ++sq) t.a[sq] = RightsLostOn(sq);
+  return t;
+}
+constexpr RightsTable CastleLoss = BuildRightsTable();
+
+}  // namespace
+
+u8 MakeMove(Move& move, Board& board) {
+  const int from = move.sqFrom;
+  const int to = move.sqTo;
+  const u16 flags = move.wFlags;
+  if (from == to) return 0;
+  u8* cell = board.aCell;
+  const u8 mover = cell[from];
+  const u8 color = PieceColor(mover);
+  u8 captured = cell[to];
+
+  move.uSigBefore = GetSig(board);
+  move.bOldCastle = CastleRights(board);
+  move.sqOldEnPassant = SqEnPassant(board);
+  move.bOldInCheck = InCheckCell(board);
+  move.nOldFifty = Fifty(board);
+
+  u32 sig = move.uSigBefore ^ PieceKey(mover, from) ^ PieceKey(mover, to);
+  if (captured) sig ^= PieceKey(captured, to);
+  if (SqEnPassant(board) != NO_SQUARE) sig ^= ZobristEnPassant[Square64(SqEnPassant(board))];
+  sig ^= SIDE_KEYS;
+
+  Fifty(board) = (PieceType(mover) == PAWN || captured) ? 0 : static_cast<u8>(Fifty(board) + 1);
+  cell[to] = mover;
+  cell[from] = 0;
+
+  if (flags & MF_ENPASSANT) {
+    int sqVictim = color == WHITE ? to + 16 : to - 16;
+    captured = cell[sqVictim];
+    move.sqCaptured = static_cast<u8>(sqVictim);
+    move.bCaptured = captured;
+    cell[sqVictim] = 0;
+    sig ^= PieceKey(captured, sqVictim);
+  } else {
+    move.sqCaptured = static_cast<u8>(to);
+    move.bCaptured = captured;
+  }
+
+  SqEnPassant(board) = NO_SQUARE;
+  if (PieceType(mover) == PAWN && (from - to == 32 || to - from == 32)) {
+    SqEnPassant(board) = static_cast<u8>(to);
+    sig ^= ZobristEnPassant[Square64(to)];
+  }
+
+  if (PieceType(mover) == KING) {
+    SqKing(board, ColorIndex(color)) = static_cast<u8>(to);
+    if (flags & MF_CASTLE_K) {
+      u8 rook = cell[to + 1];
+      cell[from + 1] = rook;
+      cell[to + 1] = 0;
+      sig ^= PieceKey(rook, to + 1) ^ PieceKey(rook, from + 1);
+    } else if (flags & MF_CASTLE_Q) {
+      u8 rook = cell[to - 2];
+      cell[from - 1] = rook;
+      cell[to - 2] = 0;
+      sig ^= PieceKey(rook, to - 2) ^ PieceKey(rook, from - 1);
+    }
+  }
+
+  InCheckCell(board) = static_cast<u8>(flags & MF_CHECK);
+
+  sig ^= ZobristCastle[CastleRights(board)];
+  if (CastleRights(board)) CastleRights(board) &= static_cast<u8>(~(CastleLoss.a[from] | CastleLoss.a[to]));
+  sig ^= ZobristCastle[CastleRights(board)];
+
+  if (flags & MF_CAPTURE) {
+    --nPieces;
+    const int victimType = PieceType(captured);
+    if (color == WHITE) {
+      twBlack -= PieceValue[victimType];
+      --nPieceCount[1][victimType];
+    } else {
+      twWhite -= PieceValue[victimType];
+      --nPieceCount[0][victimType];
+    }
+  }
+
+  if (flags & MF_PROMOTE) {
+    const int newType = flags & MF_PROMO_MASK;
+    const u8 newPiece = static_cast<u8>(color | newType);
+    sig ^= PieceKey(mover, to);
+    cell[to] = newPiece;
+    sig ^= PieceKey(newPiece, to);
+    const int ci = ColorIndex(color);
+    (ci == 0 ? twWhite : twBlack) += PieceValue[newType] - 100;
+    --nPieceCount[ci][PAWN];
+    ++nPieceCount[ci][newType];
+  }
+
+  SetSig(board, sig);
+  return move.bCaptured;
+}
+
+void UnmakeMove(const Move& move, Board& board) {
+  const int from = move.sqFrom;
+  const int to = move.sqTo;
+  const u16 flags = move.wFlags;
+  u8* cell = board.aCell;
+  cell[from] = cell[to];
+  cell[to] = 0;
+  cell[move.sqCaptured] = move.bCaptured;
+
+  CastleRights(board) = move.bOldCastle;
+  SqEnPassant(board) = move.sqOldEnPassant;
+  InCheckCell(board) = move.bOldInCheck;
+  Fifty(board) = move.nOldFifty;
+  SetSig(board, move.uSigBefore);
+
+  const u8 mover = cell[from];
+  const u8 color = PieceColor(mover);
+  if (PieceType(mover) == KING) SqKing(board, ColorIndex(color)) = static_cast<u8>(from);
+
+  if (flags & MF_CAPTURE) {
+    ++nPieces;
+    const int victimType = PieceType(move.bCaptured);
+    if (color == WHITE) {
+      twBlack += PieceValue[victimType];
+      ++nPieceCount[1][victimType];
+    } else {
+      twWhite += PieceValue[victimType];
+      ++nPieceCount[0][victimType];
+    }
+  }
+
+  if (flags & MF_PROMOTE) {
+    const int newType = flags & MF_PROMO_MASK;
+    const int ci = ColorIndex(color);
+    cell[from] = color | PAWN;
+    (ci == 0 ? twWhite : twBlack) -= PieceValue[newType] - 100;
+    --nPieceCount[ci][newType];
+    ++nPieceCount[ci][PAWN];
+  }
+
+  if (flags & MF_CASTLE_K) {
+    const int home = color == WHITE ? SQ_H1 : SQ_H8;
+    cell[home] = color | ROOK;
+    cell[home - 2] = 0;
+  } else if (flags & MF_CASTLE_Q) {
+    const int home = color == WHITE ? SQ_A1 : SQ_A8;
+    cell[home] = color | ROOK;
+    cell[home + 3] = 0;
+  }
+}
+
+// A game longer than the record: the oldest move leaves it, and the position
+// after that move becomes the game's first position. Only repetitions of
+// positions older than 1024 plies are lost.
+static void DropOldestHistory() {
+  uStartSig = GameHistory[0].uSigAfter;
+  std::memmove(GameHistory, GameHistory + 1, sizeof(Move) * (GAME_HISTORY_SIZE - 1));
+  std::memset(&GameHistory[GAME_HISTORY_SIZE - 1], 0, sizeof(Move));
+  --nGameMove;
+}
+
+// Plays a move on the game board and appends it to the game record.
+int RecordMove(Move move) {
+  if (nGameMove >= GAME_HISTORY_SIZE) DropOldestHistory();
+  MakeMove(move, GameBoard);
+  nSideToMove ^= COLOR_MASK;
+  const u32 sig = ComputeSignature(GameBoard, nSideToMove);
+  move.uSigAfter = sig;
+  GameHistory[nGameMove++] = move;
+  SetSig(GameBoard, sig);
+  return 1;
+}
+
+void TakeBackMove() {
+  if (nGameMove <= 0) return;
+  UnmakeMove(GameHistory[nGameMove - 1], GameBoard);
+  --nGameMove;
+  std::memset(&GameHistory[nGameMove], 0, sizeof(Move));
+  nSideToMove ^= COLOR_MASK;
+  SetSig(GameBoard, ComputeSignature(GameBoard, nSideToMove));
+}
+
+void CheckGameDraw() {
+  const int n = nGameMove - 1;
+  if (n < 0) return;
+  const u32 sig = GameHistory[n].uSigAfter;
+  int count = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    if (GameHistory[i].uSigAfter == sig && ++count == 2) {
+      Report("1/2-1/2 {Draw by Repetition}\n");
+      return;
+    }
+    if (GameHistory[i].uSigAfter == 0) break;
+  }
+  if (Fifty(GameBoard) >= 100) Report("1/2-1/2 {Draw by 50-move rule}\n");
+}

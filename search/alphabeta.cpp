@@ -1,0 +1,333 @@
+// The negamax alpha-beta search and the quiescence search. Both work in place
+// on SearchBoard, keep their own copy of the game record for repetitions, and
+// poll standard input and the clock from inside the tree.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "position/zobrist_keys.h"
+#include "search/search.h"
+#include "tablebases/tablebases.h"
+
+int nPly = 0;
+int nExtensions = 0;
+int nReductions = 0;
+int nQDepth = 0;
+int bNullAllowed = 1;
+int bRootFailLow = 0;
+int bRootFailHigh = 0;
+int nRootScore = NO_SCORE;
+MoveList PlyMoves[MAX_PLY + 1];
+Move SearchHistory[SEARCH_HISTORY_SIZE];
+int nSearchHistory = 0;
+
+namespace {
+
+constexpr int NULL_MOVE_REDUCTION = 4;
+constexpr int MAX_EXTENSIONS = 10;
+constexpr int REDUCTION_WINDOW = 1000;
+constexpr int REDUCIBLE_SCORE = 0x100000;  // below: no capture, check, killer, hash or PV move
+constexpr int MAX_QUIESCE_DEPTH = 50;
+constexpr int QUEEN_PROMOTION_MARGIN = 1120;
+constexpr int CAPTURE_MARGIN = 320;
+constexpr int HOPELESS_MARGIN = 200;
+constexpr int ENDGAME_AFTER_CAPTURE = 1000;
+constexpr int RECAPTURE_QDEPTH = 4;
+
+bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
+
+// Counts the node; every so many nodes reads input and asks the clock.
+// True when the node must return at once.
+bool PollAndTestStop() {
+  ++nNodes;
+  if ((nNodes & static_cast<u32>(nPollMask)) == 0) {
+    ReadAndHandleCommand(0);
+    if (!CheckTime()) {
+      if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
+      return true;
+    }
+  }
+  return Stopped();
+}
+
+bool TouchesPawns(const Move& move, u8 moverType) {
+  return moverType == PAWN || (move.bCaptured && PieceType(move.bCaptured) == PAWN);
+}
+
+void MakeSearchMove(Move& move) {
+  const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
+  MakeMove(move, SearchBoard);
+  nSearchSide ^= COLOR_MASK;
+  move.uSigAfter = GetSig(SearchBoard);
+  SearchHistory[nSearchHistory++] = move;
+  ++nPly;
+  if (TouchesPawns(move, moverType)) bPawnsChanged = 1;
+}
+
+void UnmakeSearchMove(const Move& move) {
+  UnmakeMove(move, SearchBoard);
+  nSearchSide ^= COLOR_MASK;
+  --nSearchHistory;
+  --nPly;
+  if (TouchesPawns(move, PieceType(SearchBoard.aCell[move.sqFrom]))) bPawnsChanged = 1;
+}
+
+// The line of a move that raised alpha: the move, then its child's line.
+void SetLine(Line* pLine, const Move& move, const Line& child) {
+  const int count = std::min<int>(child.nCount, MAX_PLY - 1);
+  pLine->aMoves[0] = move;
+  std::memcpy(pLine->aMoves + 1, child.aMoves, sizeof(Move) * static_cast<size_t>(std::max(count, 0)));
+  pLine->nCount = count + 1;
+}
+
+int Clamp(int value, int alpha, int beta) {
+  if (value <= alpha) return alpha;
+  if (value >= beta) return beta;
+  return value;
+}
+
+// A repetition of any earlier position with the same side to move, in the
+// tree or the game, or of the game's first position, or fifty moves.
+bool IsDrawInTree(u32 sig) {
+  for (int i = nSearchHistory - 3; i >= 0; i -= 2) {
+    if (SearchHistory[i].uSigAfter == sig) return true;
+  }
+  return sig == uStartSig || Fifty(SearchBoard) >= 100;
+}
+
+// The tables' answer for this node, mates counted from the root and kept
+// inside the window; false when the tables have no answer.
+bool ProbeTablebaseNode(int nDepth, int nAlpha, int nBeta, int& value) {
+  int v = ProbeTablebase(nPly >= 3 && nDepth <= 2);
+  if (v == 1) return false;
+  if (v > 1) v -= nPly;
+  else if (v < 0) v += nPly;
+  value = Clamp(v, nAlpha, nBeta);
+  return true;
+}
+
+// The null move: the side to move passes, and if even then the opponent
+// cannot get below beta, the node fails high without searching its moves.
+bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
+  Board& b = SearchBoard;
+  Move pass{};
+  pass.wFlags = MF_NULL;
+  pass.uSigBefore = GetSig(b);
+  pass.bOldCastle = CastleRights(b);
+  pass.sqOldEnPassant = SqEnPassant(b);
+  pass.bOldInCheck = InCheckCell(b);
+  pass.nOldFifty = Fifty(b);
+  u32 sig = pass.uSigBefore ^ ZobristSide[0] ^ ZobristSide[1];
+  if (SqEnPassant(b) != NO_SQUARE) sig ^= ZobristEnPassant[Square64(SqEnPassant(b))];
+  SqEnPassant(b) = NO_SQUARE;
+  InCheckCell(b) = 0;
+  ++Fifty(b);
+  SetSig(b, sig);
+  pass.uSigAfter = sig;
+  SearchHistory[nSearchHistory++] = pass;
+  nSearchSide ^= COLOR_MASK;
+  ++nPly;
+  const int v = -Search(nDepth - NULL_MOVE_REDUCTION, -nBeta, -nBeta + 1, &local, 1);
+  SqEnPassant(b) = pass.sqOldEnPassant;
+  CastleRights(b) = pass.bOldCastle;
+  InCheckCell(b) = pass.bOldInCheck;
+  Fifty(b) = pass.nOldFifty;
+  SetSig(b, pass.uSigBefore);
+  nSearchSide ^= COLOR_MASK;
+  --nSearchHistory;
+  --nPly;
+  if (v < nBeta) return false;
+  StoreHash(pass.uSigBefore, nDepth, nBeta, HASH_LOWER, nPly, nullptr);
+  return true;
+}
+
+bool MayReduce(const Move& move, int i, int nDepth, int nAlpha, int nBeta, bool inCheck, u8 moverType) {
+  return std::abs(nAlpha) < REDUCTION_WINDOW && std::abs(nBeta) < REDUCTION_WINDOW && i >= 3 && nDepth >= 2 &&
+         !inCheck && !(move.wFlags & (MF_CAPTURE | MF_CHECK | MF_PROMOTE)) && move.nScore < REDUCIBLE_SCORE &&
+         nReductions <= nPly / 3 + 1 && moverType != PAWN;
+}
+
+void ReportRootMove(int v, int nAlpha, int nBeta) {
+  const char* mark = "";
+  bRootFailHigh = 0;
+  if (v <= nAlpha) {
+    mark = "?";
+    bRootFailLow = 1;
+  } else if (v >= nBeta) {
+    mark = "!";
+    if (v < 300) bRootFailHigh = 1;
+  }
+  PrintSearchLine(v, nSearchSide, mark, 0);
+}
+
+// Quiescence moves worth trying: queen promotions, recaptures only once deep
+// enough, and captures that can still matter for alpha.
+bool SkipInQuiesce(const Move& move, int nStand, int nAlpha, u8 sqLastTo) {
+  const int victim = SearchBoard.aCell[move.sqTo] ? PieceValue[PieceType(SearchBoard.aCell[move.sqTo])] : 0;
+  const bool promotion = move.wFlags & MF_PROMOTE;
+  int margin = CAPTURE_MARGIN;
+  if (promotion) {
+    if ((move.wFlags & MF_PROMO_MASK) != QUEEN) return true;
+    margin = QUEEN_PROMOTION_MARGIN;
+  } else if (nQDepth >= RECAPTURE_QDEPTH && sqLastTo != NO_SQUARE && move.sqTo != sqLastTo) {
+    return true;
+  }
+  if (nStand + victim + margin < nAlpha) return true;
+  if (!promotion && nStand + victim + HOPELESS_MARGIN < nAlpha) {
+    const int defender = nSearchSide == WHITE ? twBlack : twWhite;
+    if (defender - victim > ENDGAME_AFTER_CAPTURE) return true;
+  }
+  return !(move.wFlags & (MF_CAPTURE | MF_PROMOTE));
+}
+
+}  // namespace
+
+int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
+  if (PollAndTestStop()) return 0;
+  Line local;
+  local.nCount = 0;
+  const bool inCheck = InCheckCell(SearchBoard) != 0;
+  const u32 sig = GetSig(SearchBoard);
+
+  if (nPly > 0 && IsDrawInTree(sig)) return 0;
+
+  HashEntry hashEntry{};
+  const HashEntry* found = ProbeHash(sig);
+  if (found) {
+    hashEntry = *found;
+    const int minPly = nEngineMode == ENGINE_PONDERING ? 3 : 2;
+    if (nPly >= minPly && hashEntry.bDepth >= nDepth) {
+      const int s = ScoreFromHash(hashEntry.nScore, nPly);
+      if (hashEntry.bBound == HASH_EXACT) return s;
+      if (hashEntry.bBound == HASH_UPPER && s <= nAlpha) return nAlpha;
+      if (hashEntry.bBound == HASH_LOWER && s >= nBeta) return nBeta;
+    }
+  }
+
+  int tablebaseValue = 0;
+  if (nPly > 0 && bTablebases && nPieces <= 5 && ProbeTablebaseNode(nDepth, nAlpha, nBeta, tablebaseValue)) {
+    return tablebaseValue;
+  }
+
+  if (nPly == MAX_PLY) {
+    pLine->nCount = 0;
+    return Evaluate(nAlpha, nBeta);
+  }
+  if (nDepth < 1) {
+    nQDepth = 0;
+    return Quiesce(nAlpha, nBeta, pLine, NO_SQUARE);
+  }
+
+  if (!bFollowPV && nDepth > 1 && bNullAllowed && !bAfterNull && !inCheck && NullMoveCutoff(nDepth, nBeta, local)) {
+    return nBeta;
+  }
+
+  MoveList& moves = PlyMoves[nPly];
+  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
+  const int count = moves.nCount;
+  if (count == 0) return inCheck ? Clamp(nPly - MATE_SCORE, nAlpha, nBeta) : 0;
+
+  u8 bound = HASH_UPPER;
+  Move best{};
+  MarkMoves(moves.aMoves, count, nPly, found ? &hashEntry : nullptr);
+
+  for (int i = 0; i < count; ++i) {
+    SelectMove(moves.aMoves, count, i);
+    Move& move = moves.aMoves[i];
+    const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
+    MakeSearchMove(move);
+
+    int depth = nDepth;
+    const bool reduced = MayReduce(move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
+    if (reduced) {
+      --nExtensions;
+      ++nReductions;
+      --depth;
+    }
+    const bool extended = nExtensions < MAX_EXTENSIONS && ((move.wFlags & MF_CHECK) || count == 1);
+    if (extended) {
+      ++depth;
+      ++nExtensions;
+    }
+
+    int v;
+    if (i == 0) {
+      v = -Search(depth - 1, -nBeta, -nAlpha, &local, 0);
+    } else {
+      v = -Search(depth - 1, -nAlpha - 1, -nAlpha, &local, 0);
+      if (!Stopped() && nAlpha < v && v < nBeta) {
+        local.nCount = 0;
+        v = -Search(depth - 1, -nBeta, -nAlpha, &local, 0);
+      }
+    }
+    if (extended) --nExtensions;
+    if (reduced) {
+      --nReductions;
+      ++nExtensions;
+      if (v > nAlpha) v = -Search(nDepth - 1, -nBeta, -nAlpha, &local, 0);
+    }
+
+    UnmakeSearchMove(move);
+    if (Stopped()) break;
+
+    if (v > nAlpha || (nPly == 0 && i == 0)) {
+      if (!(move.wFlags & MF_CAPTURE) && nDepth >= 2) CreditHistory(move, nDepth);
+      best = move;
+      SetLine(pLine, move, local);
+      if (nPly == 0) ReportRootMove(v, nAlpha, nBeta);
+      if (v > nAlpha) bound = HASH_EXACT;
+      nAlpha = v;
+      if (v >= nBeta) {
+        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(nPly, move, v);
+        StoreHash(sig, nDepth, v, HASH_LOWER, nPly, &move);
+        return nBeta;
+      }
+      if (nPly == 0) nRootScore = v;
+    }
+  }
+  StoreHash(sig, nDepth, nAlpha, bound, nPly, &best);
+  return nAlpha;
+}
+
+int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
+  if (PollAndTestStop()) return 0;
+  const int nStand = Evaluate(nAlpha, nBeta);
+  if (nQDepth > MAX_QUIESCE_DEPTH || nPly == MAX_PLY || nStand >= nBeta) {
+    pLine->nCount = 0;
+    return nStand;
+  }
+  nAlpha = std::max(nAlpha, nStand);
+  Line local;
+  local.nCount = 0;
+  MoveList& moves = PlyMoves[nPly];
+  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
+  const int count = moves.nCount;
+  if (count == 0) {
+    pLine->nCount = 0;
+    return nStand;
+  }
+  MarkQuiesceMoves(moves.aMoves, count, nPly);
+
+  for (int i = 0; i < count; ++i) {
+    SelectMove(moves.aMoves, count, i);
+    Move& move = moves.aMoves[i];
+    if (SkipInQuiesce(move, nStand, nAlpha, sqLastTo)) continue;
+    MakeSearchMove(move);
+    ++nQDepth;
+    const int v = -Quiesce(-nBeta, -nAlpha, &local, nQDepth == 1 ? NO_SQUARE : move.sqTo);
+    UnmakeSearchMove(move);
+    --nQDepth;
+    if (Stopped()) return nAlpha;
+    if (v > nAlpha) {
+      nAlpha = v;
+      if (v >= nBeta) {
+        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(nPly, move, v);
+        return v;
+      }
+      SetLine(pLine, move, local);
+    }
+  }
+  return nAlpha;
+}

@@ -1,0 +1,76 @@
+// The transposition table: one array of 16-byte single-slot entries indexed by
+// the low bits of the position signature, allocated once at start-up.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+HashEntry* HashTable = nullptr;
+u32 nHashEntries = 8388608;  // 128 MB
+u16 wHashAge = 0;
+
+HashEntry* AllocHashTable() {
+  const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
+  Report("allocating hash table of %llu (%dMB) size\n", static_cast<unsigned long long>(bytes),
+         static_cast<int>(bytes >> 20));
+  HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
+  ClearHashTable();
+  return HashTable;
+}
+
+void ClearHashTable() {
+  if (HashTable) std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashEntry));
+}
+
+void FreeHashTable() {
+  std::free(HashTable);
+  HashTable = nullptr;
+}
+
+HashEntry* ProbeHash(u32 sig) {
+  if (!HashTable) return nullptr;
+  HashEntry* entry = &HashTable[sig & (nHashEntries - 1)];
+  return entry->uSig == sig ? entry : nullptr;
+}
+
+// Mate scores are kept relative to the node that stored them, so that the
+// same entry read at another distance from the root gives the right mate.
+int ScoreToHash(int score, int ply) {
+  if (score > MATE_BOUND) return score + ply;
+  if (score < -MATE_BOUND) return score - ply;
+  return score;
+}
+
+int ScoreFromHash(int stored, int ply) {
+  if (stored >= MATE_BOUND) return stored - ply;
+  if (stored < -MATE_BOUND) return stored + ply;
+  return stored;
+}
+
+void StoreHash(u32 sig, int depth, int score, u8 bound, int ply, const Move* best) {
+  if (!HashTable) return;
+  HashEntry& slot = HashTable[sig & (nHashEntries - 1)];
+  // A deeper entry of another position survives, unless it is an old exact
+  // entry or a bound that an exact result replaces.
+  if (slot.bDepth > depth && slot.uSig != sig) {
+    if (slot.bBound == HASH_EXACT && slot.bDepth + slot.wAge + 10 >= depth + wHashAge) return;
+    if ((slot.bBound == HASH_UPPER || slot.bBound == HASH_LOWER) && bound != HASH_EXACT) return;
+  }
+  slot.uSig = sig;
+  slot.wAge = wHashAge;
+  slot.bDepth = static_cast<u8>(depth);
+  slot.bBound = bound;
+  // A node stopped before any move raised its alpha stores the full-window
+  // bound; keep it inside the 16-bit field instead of letting it wrap into a
+  // mate score of the other sign.
+  int stored = ScoreToHash(score, ply);
+  if (stored > INT16_MAX) stored = INT16_MAX;
+  if (stored < INT16_MIN) stored = INT16_MIN;
+  slot.nScore = static_cast<int16_t>(stored);
+  if (best) {
+    slot.sqFrom = best->sqFrom;
+    slot.sqTo = best->sqTo;
+    slot.wMoveFlags = best->wFlags;
+  }
+}

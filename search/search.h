@@ -1,0 +1,91 @@
+// The search: iterative deepening, alpha-beta with quiescence, move ordering,
+// transposition table and search output.
+#pragma once
+#include "position/board.h"
+
+constexpr int MATE_SCORE = 32767;
+constexpr int MAX_PLY = 50;
+constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
+constexpr int INFINITE_SCORE = 32768;
+constexpr int NO_SCORE = 57005;
+
+struct Line {
+  i32 nCount;
+  Move aMoves[MAX_PLY];
+};
+
+// ---- Transposition table (hashtable.cpp) ---------------------------------------
+constexpr u8 HASH_UPPER = 0x10;
+constexpr u8 HASH_LOWER = 0x20;
+constexpr u8 HASH_EXACT = 0x40;
+
+struct HashEntry {
+  u32 uSig;
+  u16 wAge;
+  int16_t nScore;
+  u16 wMoveFlags;
+  u8 bBound;
+  u8 bDepth;
+  u8 sqFrom;
+  u8 sqTo;
+};
+static_assert(sizeof(HashEntry) == 16);
+
+extern HashEntry* HashTable;
+extern u32 nHashEntries;
+extern u16 wHashAge;
+HashEntry* AllocHashTable();
+void ClearHashTable();
+void FreeHashTable();
+HashEntry* ProbeHash(u32 sig);
+// Score as stored (node-relative mate form) and as read back at nPly.
+int ScoreToHash(int score, int ply);
+int ScoreFromHash(int stored, int ply);
+void StoreHash(u32 sig, int depth, int score, u8 bound, int ply, const Move* best);
+
+// ---- Move ordering (ordering.cpp) --------------------------------------------------
+struct KillerSlot {
+  Move mvKiller1;
+  i32 nKillerScore1;
+  Move mvKiller2;
+  i32 nKillerScore2;
+};
+constexpr int KILLER_SLOTS = 52;
+extern i32 History[128][128];
+extern KillerSlot Killers[KILLER_SLOTS];
+extern int bFollowPV;
+void ResetHistoryAndKillers();
+void ResetKillers();
+void ResetKillerScores();
+void MarkMoves(Move* list, int count, int ply, const HashEntry* entry);
+void MarkQuiesceMoves(Move* list, int count, int ply);
+void SelectMove(Move* list, int count, int i);
+void CreditHistory(const Move& move, int depth);
+void SaveKiller(int ply, const Move& move, int value);
+
+// ---- Alpha-beta (alphabeta.cpp) --------------------------------------------------------
+constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 2;
+extern int nPly;
+extern int nExtensions;
+extern int nReductions;
+extern int nQDepth;
+extern int bNullAllowed;
+extern int bRootFailLow;
+extern int bRootFailHigh;
+extern int nRootScore;
+extern MoveList PlyMoves[MAX_PLY + 1];
+extern Move SearchHistory[SEARCH_HISTORY_SIZE];
+extern int nSearchHistory;
+int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
+int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
+
+// ---- Iterative deepening (think.cpp) ------------------------------------------------
+extern int nPrevScore;
+extern Line RootPV;
+extern Line SavedPV;
+int Think();
+int SearchRoot(int nDepth);
+int CheckTime();
+
+// ---- Output (output.cpp) ---------------------------------------------------------------
+void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed);

@@ -1,0 +1,161 @@
+// Iterative deepening with an aspiration window, and the time check that the
+// tree calls at every poll.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "tablebases/tablebases.h"
+
+int nPrevScore = NO_SCORE;
+Line RootPV;
+Line SavedPV;
+
+namespace {
+
+constexpr int ASPIRATION = 40;
+constexpr int MATE_CONFIRM_DEPTH = 5;
+constexpr int PONDER_SINGLE_REPLY_DEPTH = 5;
+
+bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
+
+void StartSearchClock() {
+  nStartTicks = GetTickCount();
+  nIterDepth = 1;
+  nPonderTicks = 0;
+  nPrevScore = nRootScore = NO_SCORE;
+  nNodes = 0;
+}
+
+void EnterSearchMode() {
+  if (nEngineMode != ENGINE_ANALYZING) {
+    nEngineMode = ENGINE_THINKING;
+    LogPrint("think start, setting to ENGINE_THINKING\n");
+    if (nEngineCommand == COMMAND_PONDER) {
+      nEngineMode = ENGINE_PONDERING;
+      LogPrint("think start, setting to ENGINE_PONDERING\n");
+    }
+  }
+  nEngineCommand = COMMAND_NONE;
+}
+
+// Beyond the deepest iteration a ponder or analysis search waits for the
+// command that ends it.
+void WaitAtDepthLimit() {
+  while (!Stopped() && nEngineMode != ENGINE_THINKING) {
+    Report("<max search depth reached ... waiting for command>\n");
+    ReadAndHandleCommand(1);
+  }
+}
+
+bool SideHasPieces(u8 side) {
+  const int ci = ColorIndex(side);
+  return nPieceCount[ci][QUEEN] + nPieceCount[ci][ROOK] + nPieceCount[ci][BISHOP] + nPieceCount[ci][KNIGHT] > 0;
+}
+
+// Limit of the time check's extension table for a falling root score.
+u32 FallingScoreLimit(int drop, int score) {
+  const u32 target = static_cast<u32>(nThinkTime);
+  if (drop <= 10) return 0;
+  if (drop <= 50 && score >= 150) return 0;
+  if (drop <= 25) return score >= 51 ? 0 : (3 * target) >> 1;
+  if (drop <= 50) return score >= 101 ? (3 * target) >> 1 : 2 * target;
+  if (drop <= 100) return score >= 101 ? 2 * target : 4 * target;
+  return score >= 101 ? 4 * target : static_cast<u32>(nTimeLeft) / 2;
+}
+
+}  // namespace
+
+int SearchRoot(int nDepth) {
+  nRootScore = NO_SCORE;
+  nSearchSide = nSideToMove;
+  bPawnsChanged = 1;
+  nPly = 0;
+  nExtensions = 0;
+  bRootFailLow = bRootFailHigh = 0;
+  bNullAllowed = SideHasPieces(nSideToMove) ? 1 : 0;
+  SearchBoard = GameBoard;
+  std::memcpy(SearchHistory, GameHistory, sizeof GameHistory);
+  nSearchHistory = nGameMove;
+  std::memset(PlyMoves, 0, sizeof PlyMoves);
+  std::memset(&RootPV, 0, sizeof RootPV);
+
+  int v;
+  if (nDepth == 1) {
+    nPrevScore = NO_SCORE;
+    std::memset(&SavedPV, 0, sizeof SavedPV);
+    ResetKillers();
+    ++wHashAge;
+    v = Search(1, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+  } else {
+    bFollowPV = 1;
+    ResetKillerScores();
+    if (nPieces > 5 || !bTablebases) {
+      const int alpha = std::max(nPrevScore - ASPIRATION, -INFINITE_SCORE);
+      const int beta = std::min(nPrevScore + ASPIRATION, INFINITE_SCORE);
+      v = Search(nDepth, alpha, beta, &RootPV, 0);
+      if (nEngineCommand == COMMAND_ABORT) return 0;
+      if (nEngineCommand != COMMAND_MOVE_NOW && !(alpha < v && v < beta)) {
+        // The window failed: search again with a full one, following the
+        // failed search's line first.
+        bFollowPV = 1;
+        SavedPV = RootPV;
+        v = Search(nDepth, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+      }
+    } else {
+      v = Search(nDepth, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+    }
+  }
+  if (nEngineCommand == COMMAND_ABORT) return 0;
+  if (RootPV.nCount > 0 && v != INFINITE_SCORE && v != -INFINITE_SCORE) {
+    nPrevScore = v;
+    mvBest = RootPV.aMoves[0];
+    SavedPV = RootPV;
+    return v;
+  }
+  mvBest = SavedPV.aMoves[0];
+  RootPV = SavedPV;
+  return nPrevScore;
+}
+
+int Think() {
+  StartSearchClock();
+  EnterSearchMode();
+  const int legalMoves = CountLegalMoves(GameBoard, nSideToMove);
+  int v = SearchRoot(1);
+  bool mateSeen = false;
+  for (;;) {
+    if (Stopped()) break;
+    if (RootPV.nCount == 0 && SavedPV.nCount == 0) break;  // no legal move
+    const bool thinking = nEngineMode == ENGINE_THINKING;
+    // One legal move: play it, after enough depth to have a reply to ponder on.
+    if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= PONDER_SINGLE_REPLY_DEPTH)) break;
+    // A mate for the engine is confirmed by one more iteration.
+    if (thinking) {
+      if (nIterDepth >= MATE_CONFIRM_DEPTH && v >= MATE_SCORE - nIterDepth) {
+        if (mateSeen) break;
+        mateSeen = true;
+      } else {
+        mateSeen = false;
+      }
+    }
+    if (++nIterDepth > MAX_PLY) {
+      if (!thinking) WaitAtDepthLimit();
+      break;
+    }
+    v = SearchRoot(nIterDepth);
+  }
+  return v;
+}
+
+int CheckTime() {
+  if (nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) return 1;
+  const u32 elapsed = GetTickCount() - nStartTicks - nPonderTicks;
+  if (elapsed > static_cast<u32>(nTimeLeft + nFischerInc) / 2) return 0;
+  if (bRootFailLow || bRootFailHigh) return 1;
+  if (elapsed < static_cast<u32>(nThinkTime)) return 1;
+  if (nRootScore == NO_SCORE) return SavedPV.nCount == 0 ? 1 : 0;
+  if (nRootScore >= nPrevScore || nRootScore > 200) return 0;
+  return elapsed <= FallingScoreLimit(nPrevScore - nRootScore, nRootScore) ? 1 : 0;
+}

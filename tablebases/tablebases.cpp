@@ -1,0 +1,161 @@
+// Gaviota endgame tablebases through their probing library: started once with
+// the folder and compression scheme from the settings, checked on three known
+// positions, probed by the search and the eval command, stopped at the end.
+#include "tablebases/tablebases.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtb-probe.h>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+int bTablebases = 0;
+
+namespace {
+
+constexpr size_t CACHE_BYTES = 33554432;  // 32 MiB, all for distance-to-mate data
+constexpr unsigned NO_SQUARE_TB = 64;
+constexpr int MAX_TB_PIECES = 5;
+
+const char** TablebasePaths = nullptr;
+
+struct SelfTest {
+  const char* szScreen;
+  const char* szLog;
+  unsigned nSide;
+  unsigned aWhiteSquares[4];
+  unsigned char aWhitePieces[4];
+  unsigned aBlackSquares[3];
+  unsigned char aBlackPieces[3];
+};
+
+// The three positions, lists given in the order shown, ended by 64 and 0.
+constexpr SelfTest SelfTests[] = {
+    {"\n3-man (KPK) test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n", "\n3-man test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n",
+     tb_WHITE_TO_MOVE, {tb_E1, tb_E2, NO_SQUARE_TB, 0}, {tb_KING, tb_PAWN, tb_NOPIECE, 0},
+     {tb_E8, NO_SQUARE_TB, 0}, {tb_KING, tb_NOPIECE, 0}},
+    {"4-man (KPKP) test -- 8/8/8/p7/1k6/8/4P3/4K3 b - - 0 1\n", "4-man test -- 8/8/8/p7/1k6/8/4P3/4K3 b - - 0 1\n",
+     tb_BLACK_TO_MOVE, {tb_E1, tb_E2, NO_SQUARE_TB, 0}, {tb_KING, tb_PAWN, tb_NOPIECE, 0},
+     {tb_B4, tb_A5, NO_SQUARE_TB}, {tb_KING, tb_PAWN, tb_NOPIECE}},
+    {"5-man (KPPKP) test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 1\n",
+     "5-man test -- 8/3p4/3k4/8/8/8/2P1P3/4K3 b - - 0 1\n", tb_BLACK_TO_MOVE,
+     {tb_E1, tb_E2, tb_C2, NO_SQUARE_TB}, {tb_KING, tb_PAWN, tb_PAWN, tb_NOPIECE},
+     {tb_D6, tb_D7, NO_SQUARE_TB}, {tb_KING, tb_PAWN, tb_NOPIECE}},
+};
+
+// Prints the verdict of a self-test probe; false for an outcome the library
+// should never give.
+bool ReportVerdict(unsigned side, unsigned info, unsigned plies) {
+  const bool whiteToMove = side == tb_WHITE_TO_MOVE;
+  char verdict[64];
+  switch (info) {
+    case tb_DRAW:
+      std::snprintf(verdict, sizeof verdict, "Draw\n");
+      break;
+    case tb_WMATE:
+      std::snprintf(verdict, sizeof verdict, whiteToMove ? "White mates, plies=%u\n" : "Black is mated, plies=%u\n",
+                    plies);
+      break;
+    case tb_BMATE:
+      std::snprintf(verdict, sizeof verdict, whiteToMove ? "White is mated, plies=%u\n" : "Black mates, plies=%u\n",
+                    plies);
+      break;
+    default:
+      return false;
+  }
+  Report("Gaviota Tablebases found, sample position shows %s\n", verdict);
+  return true;
+}
+
+void RunSelfTest(const SelfTest& test) {
+  std::printf("%s", test.szScreen);
+  LogPrint("%s", test.szLog);
+  unsigned whiteSquares[4], blackSquares[3];
+  unsigned char whitePieces[4], blackPieces[3];
+  for (int i = 0; i < 4; ++i) {
+    whiteSquares[i] = test.aWhiteSquares[i];
+    whitePieces[i] = test.aWhitePieces[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    blackSquares[i] = test.aBlackSquares[i];
+    blackPieces[i] = test.aBlackPieces[i];
+  }
+  unsigned info = tb_UNKNOWN, plies = 0;
+  if (!tb_probe_hard(test.nSide, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces, blackPieces,
+                     &info, &plies)) {
+    bTablebases = 0;
+    Report("Tablebase info not available\n\n");
+    return;
+  }
+  bTablebases = 1;
+  if (!ReportVerdict(test.nSide, info, plies)) {
+    Report("FATAL ERROR, This should never be reached\n");
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+void StartTablebases() {
+  TablebasePaths = tbpaths_init();
+  TablebasePaths = tbpaths_add(TablebasePaths, szTablebaseFolder);
+  tb_init(0, nTablebaseCompression, TablebasePaths);
+  tbcache_init(CACHE_BYTES, 0);
+  tbstats_reset();
+  for (const SelfTest& test : SelfTests) RunSelfTest(test);
+}
+
+int ProbeTablebase(int cacheOnly) {
+  if (!bTablebases) return -1;
+  unsigned whiteSquares[MAX_TB_PIECES + 1], blackSquares[MAX_TB_PIECES + 1];
+  unsigned char whitePieces[MAX_TB_PIECES + 1], blackPieces[MAX_TB_PIECES + 1];
+  int nWhite = 0, nBlack = 0;
+  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
+    const u8 cell = SearchBoard.aCell[sq];
+    if (!cell) continue;
+    const unsigned square = static_cast<unsigned>((7 - Row(sq)) * 8 + File(sq));
+    const unsigned char piece = static_cast<unsigned char>(6 - PieceType(cell));
+    if (PieceColor(cell) == WHITE) {
+      if (nWhite == MAX_TB_PIECES) return 1;
+      whiteSquares[nWhite] = square;
+      whitePieces[nWhite++] = piece;
+    } else {
+      if (nBlack == MAX_TB_PIECES) return 1;
+      blackSquares[nBlack] = square;
+      blackPieces[nBlack++] = piece;
+    }
+  }
+  whiteSquares[nWhite] = blackSquares[nBlack] = NO_SQUARE_TB;
+  whitePieces[nWhite] = blackPieces[nBlack] = tb_NOPIECE;
+  const bool whiteToMove = nSearchSide == WHITE;
+  const unsigned side = whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
+  unsigned info = tb_UNKNOWN, plies = 0;
+  const int answered =
+      cacheOnly ? tb_probe_soft(side, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces,
+                                blackPieces, &info, &plies)
+                : tb_probe_hard(side, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces,
+                                blackPieces, &info, &plies);
+  if (!answered) return 1;
+  const int mate = MATE_SCORE - static_cast<int>(plies);
+  switch (info) {
+    case tb_DRAW:
+      return 0;
+    case tb_WMATE:
+      return whiteToMove ? mate : -mate;
+    case tb_BMATE:
+      return whiteToMove ? -mate : mate;
+    default:
+      std::printf("FATAL ERROR, This should never be reached\n");
+      return 1;
+  }
+}
+
+void StopTablebases() {
+  if (!TablebasePaths) return;
+  tbcache_done();
+  tb_done();
+  TablebasePaths = tbpaths_done(TablebasePaths);
+  TablebasePaths = nullptr;
+}

@@ -1,0 +1,67 @@
+// Drives the real engine binary through pipes, the way a chess GUI does: a
+// working folder of its own, lines written to its standard input, everything
+// it prints collected from its standard output.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& contents) const;
+  std::string Read(const std::string& name) const;
+  std::vector<std::string> List(const std::string& subfolder) const;
+
+ private:
+  std::string path_;
+};
+
+// The settings most tests start the engine with: a small table, no log.
+std::string QuickIni(const std::string& extra = "");
+
+class EngineProcess {
+ public:
+  // Starts the engine in `folder`.
+  explicit EngineProcess(const std::string& folder);
+  ~EngineProcess();
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+
+  void Send(const std::string& line);  // a line end is added
+  void CloseInput();
+  // Waits until the output holds `text` after everything already matched;
+  // true when it came in time. Later waits look only beyond the match.
+  bool WaitFor(const std::string& text, int timeoutMs = 20000);
+  // Waits for the process to end; its exit status, or -1 on timeout or a
+  // signal.
+  int WaitExit(int timeoutMs = 20000);
+  bool Running();
+  const std::string& Output() { return output_; }
+  std::string OutputSinceMark() const { return output_.substr(mark_); }
+  void SetMark() { mark_ = output_.size(); }
+
+ private:
+  bool ReadSome(int timeoutMs);
+  pid_t pid_ = -1;
+  int toEngine_ = -1;
+  int fromEngine_ = -1;
+  int status_ = -2;
+  std::string output_;
+  size_t mark_ = 0;
+};
+
+struct Transcript {
+  std::string output;
+  int status;
+};
+
+// Starts the engine in `folder`, sends every line of `input`, closes its
+// input and collects all it prints until it ends.
+Transcript RunEngine(const std::string& folder, const std::string& input, int timeoutMs = 30000);

@@ -1,0 +1,62 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+void ResetAll() {
+  ResetEngineState();
+  NewGame(GameBoard);
+}
+
+bool SetPosition(const std::string& fen) {
+  ResetAll();
+  int fullMove = 1;
+  const int result = ParseFen(fen.c_str(), GameBoard, nSideToMove, fullMove);
+  uStartSig = ComputeSignature(GameBoard, nSideToMove);
+  SetSig(GameBoard, uStartSig);
+  InCheckCell(GameBoard) = static_cast<u8>(InCheck(GameBoard, nSideToMove));
+  return result == 0;
+}
+
+void CopyGameToSearch() {
+  SearchBoard = GameBoard;
+  nSearchSide = nSideToMove;
+}
+
+Move GameMove(const std::string& text) {
+  Move move{};
+  EXPECT_TRUE(FindMoveByText(GameBoard, nSideToMove, text.c_str(), move)) << text;
+  return move;
+}
+
+StdoutCapture::StdoutCapture() {
+  std::fflush(stdout);
+  char templ[] = "/tmp/tharlen-stdout-XXXXXX";
+  const int fd = mkstemp(templ);
+  path_ = templ;
+  savedFd_ = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
+std::string StdoutCapture::Finish() {
+  if (finished_) return "";
+  finished_ = true;
+  std::fflush(stdout);
+  dup2(savedFd_, STDOUT_FILENO);
+  close(savedFd_);
+  std::ifstream in(path_);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  unlink(path_.c_str());
+  return ss.str();
+}
+
+StdoutCapture::~StdoutCapture() { Finish(); }

@@ -1,0 +1,29 @@
+// Helpers for tests that drive the subsystems in-process.
+#pragma once
+#include <string>
+
+#include "position/board.h"
+
+// Engine state as after start-up, with the initial position on the board.
+void ResetAll();
+// The game position set from FEN text as setboard does it; false when the
+// text does not parse.
+bool SetPosition(const std::string& fen);
+// The game position copied to the search board, as before a search.
+void CopyGameToSearch();
+// Finds a legal move of the game position by its text; fails the test when
+// there is none.
+Move GameMove(const std::string& text);
+
+// Collects what the code under test writes to standard output.
+class StdoutCapture {
+ public:
+  StdoutCapture();
+  ~StdoutCapture();
+  std::string Finish();
+
+ private:
+  int savedFd_ = -1;
+  std::string path_;
+  bool finished_ = false;
+};

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the build, the tests and the
+# benchmarks need and is not there yet. Safe to run again: when everything is
+# installed it only asks dpkg and returns.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+native=(build-essential cmake g++ make pkg-config
+        libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+        libgaviotatb-dev gaviotatb
+        g++-multilib qemu-user
+        xboard xvfb xauth fairymax stockfish)
+foreign=(zlib1g-dev:i386 libc6-dev-i386)
+
+missing=()
+for p in "${native[@]}" "${foreign[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Gaviota probing library is not multiarch, so its 32-bit build cannot be
+# installed beside the 64-bit one. Unpack the i386 packages into a private
+# folder instead and link the static library from there.
+gtb32="$here/.deps/gaviota-i386"
+if [ ! -f "$gtb32/usr/lib/i386-linux-gnu/libgaviotatb.a" ]; then
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && apt-get download -q libgaviotatb-dev:i386 libgaviotatb1:i386 >/dev/null)
+  mkdir -p "$gtb32"
+  for deb in "$tmp"/*.deb; do dpkg -x "$deb" "$gtb32"; done
+  rm -rf "$tmp"
+fi
