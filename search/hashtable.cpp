@@ -10,22 +10,32 @@ HashEntry* HashTable = nullptr;
 u32 nHashEntries = 8388608;  // 128 MB
 u16 wHashAge = 0;
 
+namespace {
+// Nothing has been stored since the last clear: clearing again can be
+// skipped (a new game right after start-up, say).
+bool bHashClean = false;
+}  // namespace
+
 HashEntry* AllocHashTable() {
   const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
   Report("allocating hash table of %llu (%dMB) size\n", static_cast<unsigned long long>(bytes),
          static_cast<int>(bytes >> 20));
-  HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
-  ClearHashTable();
+  // calloc hands out zeroed pages, so the new table is already clear.
+  HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;
+  bHashClean = HashTable != nullptr;
   return HashTable;
 }
 
 void ClearHashTable() {
-  if (HashTable) std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashEntry));
+  if (!HashTable || bHashClean) return;
+  std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashEntry));
+  bHashClean = true;
 }
 
 void FreeHashTable() {
   std::free(HashTable);
   HashTable = nullptr;
+  bHashClean = false;
 }
 
 HashEntry* ProbeHash(u32 sig) {
@@ -51,6 +61,7 @@ int ScoreFromHash(int stored, int ply) {
 void StoreHash(u32 sig, int depth, int score, u8 bound, int ply, const Move* best) {
   if (!HashTable) return;
   HashEntry& slot = HashTable[sig & (nHashEntries - 1)];
+  bHashClean = false;
   // A deeper entry of another position survives, unless it is an old exact
   // entry or a bound that an exact result replaces.
   if (slot.bDepth > depth && slot.uSig != sig) {

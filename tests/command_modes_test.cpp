@@ -1,0 +1,219 @@
+// What each command does in each engine mode: the handler is called the way
+// the search's input poll calls it, with the engine put into the mode first.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/engine.h"
+#include "search/search.h"
+#include "test_support.h"
+
+namespace {
+
+// Hands one line to the command handler; returns what it printed.
+std::string Command(const std::string& line) {
+  std::snprintf(szInputLine, sizeof szInputLine, "%s\n", line.c_str());
+  std::sscanf(szInputLine, "%255s", szCommand);
+  StdoutCapture capture;
+  HandleCommand();
+  return capture.Finish();
+}
+
+const char* ModeName(int mode) {
+  switch (mode) {
+    case ENGINE_IDLE: return "Idle";
+    case ENGINE_THINKING: return "Thinking";
+    case ENGINE_PONDERING: return "Pondering";
+    default: return "Analyzing";
+  }
+}
+
+struct ModeCase {
+  const char* line;
+  int mode;
+  int expectCommand;    // nEngineCommand afterwards
+  int expectPending;    // bCommandPending afterwards
+  const char* output;   // exactly what is printed
+};
+
+constexpr int I = ENGINE_IDLE, T = ENGINE_THINKING, P = ENGINE_PONDERING, A = ENGINE_ANALYZING;
+constexpr int NONE = COMMAND_NONE, NOW = COMMAND_MOVE_NOW, ABORT = COMMAND_ABORT;
+
+const ModeCase kCases[] = {
+    // Commands that change the searched position stop the search and wait.
+    {"new", T, ABORT, 1, ""},
+    {"new", P, ABORT, 1, ""},
+    {"new", A, ABORT, 1, ""},
+    {"setboard 8/8/8/8/8/8/8/K6k w - - 0 1", T, ABORT, 1, ""},
+    {"loadfen 8/8/8/8/8/8/8/K6k w - - 0 1", A, ABORT, 1, ""},
+    {"undo", T, NOW, 1, ""},
+    {"undo", P, NOW, 1, ""},
+    {"undo", A, NOW, 1, ""},
+    {"e7e5", A, NOW, 1, ""},
+    // Side and flag changes act at once, stopping a thinking or pondering search.
+    {"force", T, ABORT, 0, "> "},
+    {"force", P, ABORT, 0, "> "},
+    {"playother", P, ABORT, 0, "> "},
+    {"white", T, ABORT, 0, "> "},
+    {"result 1-0", T, ABORT, 0, "> "},
+    {"force", A, NONE, 0, "force command not handled while engine is analyzing\n> "},
+    {"result 1-0", A, NONE, 0, "result command not handled while engine is analyzing\n"},
+    {"?", T, NOW, 0, "> "},
+    {"?", I, NONE, 0, "> "},
+    {"?", P, NONE, 0, "? command not handled while engine is thinking\n> "},
+    {"?", A, NONE, 0, "? command not handled while engine is analyzing\n> "},
+    {"e7e5", T, NONE, 0, "e7e5 command not handled while engine is thinking\n"},
+    {"perft 2", T, NONE, 0, "perft command not handled while engine is thinking\n> "},
+    {"eval", A, NONE, 0, "eval command not handled while engine is analyzing\n> "},
+    {"go", P, NONE, 0, "go command not handled while engine is thinking\n> "},
+    {"hint", A, NONE, 0, "hint command not handled while engine is analyzing\n> "},
+    {"post", T, NONE, 0, ""},
+    {"post", I, NONE, 0, "> "},
+    {"nopost", A, NONE, 0, "nopost command not handled while engine is analyzing\n> "},
+    {"level 40 5 0", T, NONE, 0, ""},
+    {"level 40 5 0", P, NONE, 0, "> "},
+    {"otim 1000", T, NONE, 0, ""},
+    {"otim 1000", A, NONE, 0, "> "},
+    {".", A, NONE, 0, "update command not implemented\n"},
+    {"hard", P, NONE, 0, "> "},
+    {"easy", P, NONE, 0, "> "},
+};
+
+std::string CaseName(const testing::TestParamInfo<ModeCase>& info) {
+  std::string name = std::string(ModeName(info.param.mode)) + "_";
+  for (const char* p = info.param.line; *p && *p != ' '; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : 'X';
+  }
+  return name + "_" + std::to_string(info.index);
+}
+
+class CommandInMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(CommandInMode, RequestsDefersAndAnswersAsExpected) {
+  const ModeCase& c = GetParam();
+  ResetAll();
+  nComputerSide = WHITE;
+  RecordMove(GameMove("e2e4"));
+  char fenText[100];
+  const std::string fenBefore = PositionToFen(GameBoard, nSideToMove, fenText);
+  nEngineMode = c.mode;
+  const std::string output = Command(c.line);
+  EXPECT_EQ(nEngineCommand, c.expectCommand);
+  EXPECT_EQ(bCommandPending, c.expectPending);
+  EXPECT_EQ(output, c.output);
+  if (c.expectPending) {
+    // Nothing about the game changes before the search has stopped.
+    char fen[100];
+    EXPECT_EQ(PositionToFen(GameBoard, nSideToMove, fen), fenBefore);
+    EXPECT_EQ(nGameMove, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CommandInMode, testing::ValuesIn(kCases), CaseName);
+
+// A deferred command handled again by the main loop acts, and clears the
+// pending flag whatever its outcome.
+TEST(DeferredCommands, ActWhenHandledAgain) {
+  ResetAll();
+  RecordMove(GameMove("e2e4"));
+  nEngineMode = ENGINE_ANALYZING;
+  Command("new");
+  ASSERT_EQ(bCommandPending, 1);
+  bCommandPending = 1;
+  const std::string output = Command("new");
+  EXPECT_EQ(bCommandPending, 0);
+  EXPECT_EQ(nGameMove, 0);
+  EXPECT_EQ(output, "");  // no prompt while analysing
+  EXPECT_EQ(nEngineMode, ENGINE_ANALYZING);
+
+  nEngineMode = ENGINE_ANALYZING;
+  bCommandPending = 1;
+  EXPECT_EQ(Command("setboard"), "Invalid command: setboard\n> ");
+  EXPECT_EQ(bCommandPending, 0);
+
+  nEngineMode = ENGINE_ANALYZING;
+  nComputerSide = BLACK;
+  Command("e2e4");
+  ASSERT_EQ(bCommandPending, 1);
+  EXPECT_EQ(nGameMove, 0);
+  Command("e2e4");
+  EXPECT_EQ(bCommandPending, 0);
+  EXPECT_EQ(nGameMove, 1);
+  EXPECT_EQ(nComputerSide, 0);
+}
+
+TEST(DeferredCommands, ExitLeavesAnalysis) {
+  ResetAll();
+  nEngineMode = ENGINE_ANALYZING;
+  nComputerSide = WHITE;
+  EXPECT_EQ(Command("exit"), "");
+  EXPECT_EQ(nEngineCommand, COMMAND_ABORT);
+  EXPECT_EQ(nEngineMode, ENGINE_IDLE);
+  EXPECT_EQ(nComputerSide, 0);
+}
+
+TEST(DeferredCommands, AnalyzeFromAnyMode) {
+  for (int mode : {I, T, P}) {
+    ResetAll();
+    nEngineMode = mode;
+    EXPECT_EQ(Command("analyze"), "");
+    EXPECT_EQ(nEngineMode, ENGINE_ANALYZING);
+    EXPECT_EQ(nThinkTime, -1);
+    EXPECT_EQ(nPollMask, 32767);
+  }
+}
+
+// The engine ponders on its predicted reply e7e5 after 1.e4.
+void StartPondering() {
+  ResetAll();
+  nComputerSide = WHITE;
+  RecordMove(GameMove("e2e4"));
+  mvPonder = GameMove("e7e5");
+  RecordMove(mvPonder);
+  bPonderReplyMade = 1;
+  nEngineMode = ENGINE_PONDERING;
+  nStartTicks = GetTickCount() - 1500;
+}
+
+TEST(Pondering, HitTurnsTheSearchIntoThinking) {
+  StartPondering();
+  const std::string output = Command("e7e5");
+  EXPECT_EQ(nEngineMode, ENGINE_THINKING);
+  EXPECT_EQ(nEngineCommand, COMMAND_NONE);
+  EXPECT_GE(nPonderTicks, 1500u);
+  EXPECT_EQ(nGameMove, 2);
+  EXPECT_EQ(bPonderReplyMade, 0);
+  EXPECT_EQ(output, "> ");
+  char fen[100];
+  EXPECT_STREQ(PositionToFen(GameBoard, nSideToMove, fen),
+               "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 0");
+}
+
+TEST(Pondering, MissStopsTheSearchWithoutAPrompt) {
+  StartPondering();
+  const std::string output = Command("c7c5");
+  EXPECT_EQ(nEngineMode, ENGINE_PONDERING);
+  EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(nGameMove, 2);
+  char fen[100];
+  EXPECT_STREQ(PositionToFen(GameBoard, nSideToMove, fen),
+               "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 0");
+}
+
+// An illegal move while pondering: the prediction comes off the board once,
+// and the ponder search stops rather than go on with a stale position.
+TEST(Pondering, IllegalMoveTakesThePredictionBackOnce) {
+  StartPondering();
+  EXPECT_EQ(Command("e7e4"), "< Illegal move/command:e7e4\n");
+  EXPECT_EQ(nGameMove, 1);
+  EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
+  Command("c7c5");
+  EXPECT_EQ(nGameMove, 2);
+  char fen[100];
+  EXPECT_STREQ(PositionToFen(GameBoard, nSideToMove, fen),
+               "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 0");
+}
+
+}  // namespace
