@@ -1,0 +1,185 @@
+// Start-up: the settings file, the log, and reading command lines from a pipe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "engine/engine.h"
+#include "engine_process.h"
+#include "search/search.h"
+
+namespace {
+
+struct HashSizeCase {
+  long long value;
+  int megabytes;
+  bool clamped;
+};
+
+TEST(Settings, HashSizeRounding) {
+  const HashSizeCase kCases[] = {
+      {100, 64, false},  {128, 128, false},  {129, 64, false},   {65, 32, false},   {3, 1, false},
+      {1, 1, false},     {2, 2, false},      {2049, 1024, false}, {4097, 2048, false}, {2048, 2048, false},
+      {0, 1, true},      {-5, 1, true},      {4096, 2048, true}, {99999999999LL, 2048, true},
+  };
+  for (const HashSizeCase& c : kCases) {
+    int clamped = -1;
+    EXPECT_EQ(HashSizeMegabytes(c.value, &clamped), c.megabytes) << c.value;
+    EXPECT_EQ(clamped, c.clamped ? 1 : 0) << c.value;
+  }
+}
+
+std::string StartAndQuit(const std::string& ini, TempFolder& folder) {
+  folder.Write("Tharlen.ini", ini);
+  const Transcript t = RunEngine(folder.Path(), "quit\n");
+  EXPECT_EQ(t.status, 0);
+  return t.output;
+}
+
+struct IniCase {
+  const char* name;
+  const char* ini;
+  const char* expected;  // a line the start-up output must hold
+};
+
+const IniCase kIniCases[] = {
+    {"HundredGivesSixtyFour", "hashsize=100\n", "allocating hash table of 67108864 (64MB) size\n"},
+    {"PowerOfTwoStays", "hashsize=128\n", "allocating hash table of 134217728 (128MB) size\n"},
+    {"KeysIgnoreCase", "HASHSIZE=2\n", "allocating hash table of 2097152 (2MB) size\n"},
+    {"LastLineWins", "hashsize=4\nhashsize=2\n", "allocating hash table of 2097152 (2MB) size\n"},
+    {"LeadingBlanks", "hashsize=   8\n", "allocating hash table of 8388608 (8MB) size\n"},
+    {"BlankBeforeEqualsIsNoKey", "hashsize =2\n", "allocating hash table of 134217728 (128MB) size\n"},
+    {"ZeroIsBroughtIntoRange", "hashsize=0\n",
+     "hashsize=0 gives no table from 1 to 2048 MB, using 1 MB\n"},
+    {"NegativeIsBroughtIntoRange", "hashsize=-64\n",
+     "hashsize=-64 gives no table from 1 to 2048 MB, using 1 MB\n"},
+    {"CommentsAreIgnored", "# my settings\n; hashsize=4\nhashsize=1\n", "allocating hash table of 1048576 (1MB) size\n"},
+};
+
+class IniFile : public testing::TestWithParam<IniCase> {};
+
+TEST_P(IniFile, Setting) {
+  TempFolder folder;
+  const std::string output = StartAndQuit(GetParam().ini, folder);
+  EXPECT_NE(output.find(GetParam().expected), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IniFile, testing::ValuesIn(kIniCases),
+                         [](const testing::TestParamInfo<IniCase>& info) { return info.param.name; });
+
+TEST(Settings, OutOfRangeSizeIsReportedBeforeTheBanner) {
+  TempFolder folder;
+  const std::string output = StartAndQuit("hashsize=0\n", folder);
+  EXPECT_EQ(output.rfind("hashsize=0 gives no table from 1 to 2048 MB, using 1 MB\n\n-----", 0), 0u) << output;
+  EXPECT_NE(output.find("allocating hash table of 1048576 (1MB) size\n"), std::string::npos);
+}
+
+TEST(Settings, LogFileOnlyForOne) {
+  for (const char* ini : {"logfile=1\nhashsize=1\n", "LOGFILE=1\nhashsize=1\n", "logfile=yes\nhashsize=1\n",
+                          "logfile=0\nhashsize=1\n"}) {
+    TempFolder folder;
+    StartAndQuit(ini, folder);
+    const bool on = std::string(ini).find("=1\nhash") != std::string::npos;
+    const auto logs = folder.List("logs");
+    EXPECT_EQ(logs.size(), on ? 1u : 0u) << ini;
+    if (on && logs.size() == 1) {
+      EXPECT_EQ(logs[0].rfind("Tharlen-", 0), 0u);
+      EXPECT_EQ(logs[0].substr(logs[0].size() - 4), ".log");
+    }
+  }
+}
+
+// The folder name ends at the first blank or the line end.
+TEST(Settings, TablebaseFolderUpToFirstBlank) {
+  for (const char* line : {"egtbfolder=/no/such/tb\n", "egtbfolder=/no/such/tb extra words\n",
+                           "egtbfolder=/no/such/tb\r\n"}) {
+    TempFolder folder;
+    folder.Write("Tharlen.ini", std::string("hashsize=1\n") + line);
+    szTablebaseFolder[0] = 0;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const u32 entries = nHashEntries;
+    ReadIniFile();
+    nHashEntries = entries;
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_STREQ(szTablebaseFolder, "/no/such/tb") << line;
+  }
+  szTablebaseFolder[0] = 0;
+}
+
+// Input arrives however the pipe delivers it; lines are what count.
+TEST(Input, LinesThatArriveTogetherAreBothHandled) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard\nprotover 2\nperft 1");
+  EXPECT_TRUE(engine.WaitFor("feature done=1\n"));
+  EXPECT_TRUE(engine.WaitFor("perft 1 = 20 in time "));
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+TEST(Input, LongLineIsHandledAsTwo) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  // 255 characters make the first line; the rest is a line of its own.
+  std::string first = "protover 2";
+  first += std::string(255 - first.size(), ' ');
+  const Transcript t = RunEngine(folder.Path(), "xboard\n" + first + "perft 2\n");
+  EXPECT_NE(t.output.find("feature done=1\n"), std::string::npos);
+  EXPECT_NE(t.output.find("perft 2 = 400 in time "), std::string::npos) << t.output;
+}
+
+TEST(Input, EmptyAndBlankLines) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  const Transcript t = RunEngine(folder.Path(), "xboard\n\n   \n\t\nquit\n");
+  EXPECT_EQ(t.output.find("Illegal"), std::string::npos);
+  const auto logs = folder.List("logs");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = folder.Read("logs/" + logs[0]);
+  EXPECT_EQ(log.find("> Received \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("> Received    \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("> Received \t\n"), std::string::npos) << log;
+  // Only xboard and quit reach the handler.
+  size_t handled = 0;
+  for (size_t at = log.find("Handling Command"); at != std::string::npos; at = log.find("Handling Command", at + 1)) {
+    ++handled;
+  }
+  EXPECT_EQ(handled, 2u) << log;
+}
+
+TEST(Input, EndOfInputEndsTheEngineLikeQuit) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard");
+  engine.Send("new");
+  engine.CloseInput();
+  EXPECT_EQ(engine.WaitExit(5000), 0);
+  const auto logs = folder.List("logs");
+  ASSERT_EQ(logs.size(), 1u);
+  // The log was closed in order: everything up to the end is in it.
+  EXPECT_NE(folder.Read("logs/" + logs[0]).find("< Finished new\n"), std::string::npos);
+}
+
+TEST(Input, EndOfInputDuringASearchEndsTheEngine) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard");
+  engine.Send("analyze");
+  ASSERT_TRUE(engine.WaitFor(" 3 "));
+  engine.CloseInput();
+  EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
+TEST(Input, WindowsLineEndsReadAsPlainOnes) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  const Transcript t = RunEngine(folder.Path(), "xboard\r\nsetboard 8/8/8/8/8/8/8/K6k w - - 0 1\r\neval\r\n");
+  EXPECT_NE(t.output.find("static evaluation of 8/8/8/8/8/8/8/K6k w - - 0 0 = "), std::string::npos) << t.output;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The budget for the next move and the polling rate, from `level` and `time`.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine_process.h"
+#include "test_support.h"
+
+namespace {
+
+void Command(const std::string& line) {
+  std::snprintf(szInputLine, sizeof szInputLine, "%s\n", line.c_str());
+  std::sscanf(szInputLine, "%255s", szCommand);
+  StdoutCapture quiet;
+  HandleCommand();
+}
+
+struct ClockCase {
+  const char* name;
+  const char* level;  // empty: no level command
+  int plies;          // moves already in the game record
+  const char* time;
+  int timeLeft, movesToGo, thinkTime, pollMask;
+};
+
+const ClockCase kClocks[] = {
+    {"FortyMovesAsWhite", "level 40 5 0", 0, "time 30000", 298000, 40, 7450, 8191},
+    {"FortyMovesAsBlack", "level 40 5 0", 1, "time 30000", 298000, 39, 7641, 8191},
+    {"FortyMovesSecondControl", "level 40 5 0", 80, "time 30000", 298000, 40, 7450, 8191},
+    {"Increment", "level 0 5 3", 0, "time 30000", 298000, 0, 10150, 12287},
+    {"SuddenDeathShortClock", "level 0 2 0", 0, "time 12000", 118000, 0, 1966, 2047},
+    {"BelowTheMarginWithIncrement", "level 0 5 3", 0, "time 150", 0, 0, 2700, 4095},
+    {"BelowTheMargin", "level 0 5 0", 0, "time 150", 0, 0, 0, 511},
+    {"NegativeClock", "level 0 5 0", 0, "time -5", 0, 0, 0, 511},
+    {"LongClock", "level 0 60 0", 0, "time 360000", 3598000, 0, 89950, 32767},
+};
+
+class Clocks : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(Clocks, BudgetFromTheClock) {
+  const ClockCase& c = GetParam();
+  ResetAll();
+  const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < c.plies; ++i) RecordMove(GameMove(shuffle[i % 4]));
+  Command(c.level);
+  Command(c.time);
+  EXPECT_EQ(nTimeLeft, c.timeLeft);
+  if (c.movesToGo) {
+    EXPECT_EQ(nMovesToGo, c.movesToGo);
+  }
+  EXPECT_EQ(nThinkTime, c.thinkTime);
+  EXPECT_EQ(nPollMask, c.pollMask);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeControl, Clocks, testing::ValuesIn(kClocks),
+                         [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+TEST(TimeControl, PollMaskByWholeSecondsOfBudget) {
+  const struct {
+    int ms, mask;
+  } kSteps[] = {{0, 511},       {999, 511},     {1000, 2047},   {1999, 2047},   {2000, 4095},
+                {4999, 4095},   {5000, 8191},   {9999, 8191},   {10000, 12287}, {29999, 12287},
+                {30000, 20479}, {59999, 20479}, {60000, 32767}, {600000, 32767}};
+  for (const auto& step : kSteps) EXPECT_EQ(PollMaskForBudget(step.ms), step.mask) << step.ms;
+}
+
+TEST(TimeControl, IncrementCreditedAtNineTenthsAndResetByNew) {
+  ResetAll();
+  Command("level 0 5 3");
+  EXPECT_EQ(nFischerInc, 2700);
+  EXPECT_EQ(nLevelMoves, 0);
+  Command("level 40 5 0");
+  Command("new");
+  EXPECT_EQ(nFischerInc, 0);
+  EXPECT_EQ(nLevelMoves, 40);  // the control itself survives a new game
+}
+
+TEST(TimeControl, LogLinesOfLevelTimeAndANegativeClock) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  const Transcript t = RunEngine(folder.Path(), "xboard\nlevel 0 5 3\ntime -5\ntime 30000\n");
+  ASSERT_EQ(t.status, 0);
+  const auto logs = folder.List("logs");
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = folder.Read("logs/" + logs[0]);
+  for (const char* line : {"< Finished level, nFischerInc = 2700, nLevelMoves = 0\n", "Clock is negative = -5!\n",
+                           "< Finished time -- nThinkTime = 2700, nGameMove = 0\n",
+                           "< Finished time -- nThinkTime = 10150, nGameMove = 0\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+}
+
+}  // namespace
