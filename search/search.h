@@ -85,6 +85,8 @@ extern Line RootPV;
 extern Line SavedPV;
 int Think();
 int SearchRoot(int nDepth);
+// The window of an iteration after the first: 40 either side of the last score.
+void AspirationWindow(int previous, int& alpha, int& beta);
 int CheckTime();
 
 // ---- Output (output.cpp) ---------------------------------------------------------------

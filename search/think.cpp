@@ -67,6 +67,11 @@ u32 FallingScoreLimit(int drop, int score) {
 
 }  // namespace
 
+void AspirationWindow(int previous, int& alpha, int& beta) {
+  alpha = std::max(previous - ASPIRATION, -INFINITE_SCORE);
+  beta = std::min(previous + ASPIRATION, INFINITE_SCORE);
+}
+
 int SearchRoot(int nDepth) {
   nRootScore = NO_SCORE;
   nSearchSide = nSideToMove;
@@ -92,8 +97,8 @@ int SearchRoot(int nDepth) {
     bFollowPV = 1;
     ResetKillerScores();
     if (nPieces > 5 || !bTablebases) {
-      const int alpha = std::max(nPrevScore - ASPIRATION, -INFINITE_SCORE);
-      const int beta = std::min(nPrevScore + ASPIRATION, INFINITE_SCORE);
+      int alpha, beta;
+      AspirationWindow(nPrevScore, alpha, beta);
       v = Search(nDepth, alpha, beta, &RootPV, 0);
       if (nEngineCommand == COMMAND_ABORT) return 0;
       if (nEngineCommand != COMMAND_MOVE_NOW && !(alpha < v && v < beta)) {

@@ -1,0 +1,426 @@
+// The search: mates with their scores, draws in the tree, the transposition
+// table's rules, the time check and the search lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/engine.h"
+#include "search/search.h"
+#include "test_support.h"
+
+namespace {
+
+void EnsureHashTable() {
+  if (HashTable) return;
+  nHashEntries = 65536;
+  StdoutCapture quiet;
+  AllocHashTable();
+}
+
+// A thinking search that only a mate or the depth limit ends.
+void PrepareThinking(const std::string& fen) {
+  EnsureHashTable();
+  ASSERT_TRUE(SetPosition(fen));
+  nComputerSide = nSideToMove;
+  nTimeLeft = 100000000;
+  nThinkTime = 100000000;
+  nPollMask = 0x3FFFFFFF;
+  bPost = 0;
+}
+
+struct MateCase {
+  const char* name;
+  const char* fen;
+  int score;
+  const char* move;
+};
+
+const MateCase kMates[] = {
+    {"MateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 32766, "a1a8"},
+    {"MateInTwo", "k7/8/2K5/8/8/8/8/7R w - - 0 1", 32764, "c6b6"},
+    {"MateInTwoForBlack", "7K/8/5k2/8/8/8/8/q7 b - - 0 1", 32764, "f6f7"},
+    {"MateInThreeForBlack", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 32762, "f8c5"},
+};
+
+class Mates : public testing::TestWithParam<MateCase> {};
+
+TEST_P(Mates, FoundWithTheirScore) {
+  const MateCase& c = GetParam();
+  PrepareThinking(c.fen);
+  StdoutCapture quiet;
+  const int score = Think();
+  quiet.Finish();
+  EXPECT_EQ(score, c.score);
+  char text[16];
+  EXPECT_STREQ(MoveToText(text, mvBest, 0), c.move);
+  // A mate seen at depth five or more is confirmed by one more iteration:
+  // a mate in one is seen by every iteration, so the search ends after the
+  // sixth; longer mates need a few more.
+  if (c.score == 32766) {
+    EXPECT_EQ(nIterDepth, 6);
+  } else {
+    EXPECT_LE(nIterDepth, 9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, Mates, testing::ValuesIn(kMates),
+                         [](const testing::TestParamInfo<MateCase>& info) { return info.param.name; });
+
+// Sets the search up at ply 1 below the game position, as if one move had
+// been made in the tree.
+void AtPlyOne(const std::string& fen) {
+  EnsureHashTable();
+  ClearHashTable();
+  ASSERT_TRUE(SetPosition(fen));
+  SearchBoard = GameBoard;
+  nSearchSide = nSideToMove;
+  nSearchHistory = 0;
+  nPly = 1;
+  nExtensions = nReductions = 0;
+  bFollowPV = 0;
+  bNullAllowed = 1;
+  nPollMask = 0x3FFFFFFF;
+  nEngineMode = ENGINE_ANALYZING;
+}
+
+const char* kQueenUp = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
+
+TEST(SearchDraws, RepetitionInTheTreeScoresZero) {
+  AtPlyOne(kQueenUp);
+  uStartSig = 0;
+  Line line{};
+  ASSERT_GT(Search(1, -1000, 1000, &line, 0), 500);  // a queen up
+
+  // The same position two plies back, with the same side to move.
+  AtPlyOne(kQueenUp);
+  uStartSig = 0;
+  SearchHistory[0].uSigAfter = GetSig(SearchBoard);
+  nSearchHistory = 3;
+  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+
+  // One ply back is the other side to move: no repetition.
+  AtPlyOne(kQueenUp);
+  uStartSig = 0;
+  SearchHistory[1].uSigAfter = GetSig(SearchBoard);
+  nSearchHistory = 2;
+  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);
+}
+
+TEST(SearchDraws, GameStartAndFiftyMovesScoreZeroBelowTheRoot) {
+  Line line{};
+  AtPlyOne(kQueenUp);  // uStartSig is this very position
+  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+  nPly = 0;
+  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);  // never at the root
+
+  // The root itself is not scored as a draw: its capture resets the count.
+  AtPlyOne("4k3/8/8/8/8/8/3r4/3QK3 w - - 0 1");
+  uStartSig = 0;
+  Fifty(SearchBoard) = 100;
+  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+  nPly = 0;
+  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);
+}
+
+TEST(SearchDraws, StalemateAndMateAtANode) {
+  Line line{};
+  AtPlyOne("k7/8/1Q6/8/8/8/8/7K b - - 0 1");  // black to move, stalemated
+  uStartSig = 0;
+  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+  AtPlyOne("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");  // black is mated at ply 1
+  uStartSig = 0;
+  EXPECT_EQ(Search(1, -32768, 32768, &line, 0), 1 - 32767);
+  EXPECT_EQ(Search(1, -100, 100, &line, 0), -100);  // fail-hard
+}
+
+// ---- Transposition table ----------------------------------------------------
+
+struct StoreCase {
+  const char* name;
+  u8 slotBound;
+  int slotDepth;
+  u16 slotAge;
+  bool samePosition;
+  u8 newBound;
+  int newDepth;
+  u16 currentAge;
+  bool replaced;
+};
+
+const StoreCase kStores[] = {
+    {"EmptySlot", 0, 0, 0, false, HASH_UPPER, 3, 1, true},
+    {"ShallowerSlot", HASH_EXACT, 2, 1, false, HASH_UPPER, 3, 1, true},
+    {"EqualDepth", HASH_LOWER, 3, 1, false, HASH_UPPER, 3, 1, true},
+    {"SamePositionDeeper", HASH_EXACT, 9, 1, true, HASH_UPPER, 3, 1, true},
+    {"DeeperExactSurvives", HASH_EXACT, 6, 1, false, HASH_EXACT, 3, 1, false},
+    {"DeeperExactSurvivesItsLead", HASH_EXACT, 6, 1, false, HASH_LOWER, 3, 14, false},
+    {"DeeperExactAgedOut", HASH_EXACT, 6, 1, false, HASH_LOWER, 3, 15, true},
+    {"DeeperBoundSurvivesBound", HASH_LOWER, 6, 1, false, HASH_UPPER, 3, 40, false},
+    {"DeeperBoundGivesWayToExact", HASH_UPPER, 6, 1, false, HASH_EXACT, 3, 1, true},
+};
+
+class HashReplacement : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(HashReplacement, Rule) {
+  const StoreCase& c = GetParam();
+  EnsureHashTable();
+  ClearHashTable();
+  const u32 sig = 0x12340007;
+  const u32 other = c.samePosition ? sig : 0x99990007;  // same slot
+  HashEntry& slot = HashTable[sig & (nHashEntries - 1)];
+  if (c.slotBound) {
+    wHashAge = c.slotAge;
+    StoreHash(other, c.slotDepth, 55, c.slotBound, 0, nullptr);
+  }
+  wHashAge = c.currentAge;
+  Move move{};
+  move.sqFrom = 100;
+  move.sqTo = 84;
+  StoreHash(sig, c.newDepth, 77, c.newBound, 0, &move);
+  EXPECT_EQ(slot.uSig == sig && slot.nScore == 77 && slot.bBound == c.newBound, c.replaced);
+  if (c.replaced) {
+    EXPECT_EQ(slot.bDepth, c.newDepth);
+    EXPECT_EQ(slot.wAge, c.currentAge);
+    EXPECT_EQ(slot.sqFrom, 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, HashReplacement, testing::ValuesIn(kStores),
+                         [](const testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
+
+TEST(HashTable, MateScoresAreStoredRelativeToTheNode) {
+  const struct {
+    int score, ply, stored, readPly, read;
+  } kCases[] = {
+      {32767 - 8, 5, 32767 - 3, 2, 32767 - 5},   // a mate 3 plies below a node at ply 5
+      {-(32767 - 8), 5, -(32767 - 3), 2, -(32767 - 5)},
+      {32717, 5, 32717, 5, 32712},   // not above the bound: stored as is, yet read as a mate
+      {500, 7, 500, 3, 500},
+      {-32717, 4, -32717, 4, -32717},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ScoreToHash(c.score, c.ply), c.stored) << c.score;
+    EXPECT_EQ(ScoreFromHash(c.stored, c.readPly), c.read) << c.stored;
+  }
+}
+
+TEST(HashTable, ProbeFindsOnlyTheSamePosition) {
+  EnsureHashTable();
+  ClearHashTable();
+  StoreHash(0xABCD0001, 4, 12, HASH_EXACT, 0, nullptr);
+  ASSERT_NE(ProbeHash(0xABCD0001), nullptr);
+  EXPECT_EQ(ProbeHash(0xABCD0001)->nScore, 12);
+  EXPECT_EQ(ProbeHash(0x00000001), nullptr);
+  ClearHashTable();
+  EXPECT_EQ(ProbeHash(0xABCD0001), nullptr);
+}
+
+// ---- Time check -----------------------------------------------------------------
+
+struct TimeCase {
+  const char* name;
+  int elapsed;
+  int prevScore, rootScore;
+  bool failLow, failHigh;
+  bool savedLine;
+  bool goOn;
+};
+
+// Target 1000 ms, hard limit 10000 ms. Elapsed times keep clear of the limits.
+const TimeCase kTimes[] = {
+    {"BeforeTarget", 500, 0, 0, false, false, true, true},
+    {"HardLimit", 10100, 0, -500, true, false, true, false},
+    {"FailLowRunsToHardLimit", 9500, 0, 0, true, false, true, true},
+    {"FailHighRunsToHardLimit", 9500, 0, 0, false, true, true, true},
+    {"NoRootMoveYetWithoutLine", 1200, 0, NO_SCORE, false, false, false, true},
+    {"NoRootMoveYetWithLine", 1200, 0, NO_SCORE, false, false, true, false},
+    {"ScoreHolding", 1200, 30, 30, false, false, true, false},
+    {"ScoreHigh", 1200, 400, 250, false, false, true, false},
+    {"DropTen", 1200, 40, 30, false, false, true, false},
+    {"DropElevenHighScore", 1200, 170, 159, false, false, true, false},
+    {"DropTwentyMiddleScore", 1200, 100, 80, false, false, true, false},
+    {"DropTwentyLowScoreInside", 1400, 40, 20, false, false, true, true},
+    {"DropTwentyLowScoreBeyond", 1600, 40, 20, false, false, true, false},
+    {"DropThirtyScore120Inside", 1400, 150, 120, false, false, true, true},
+    {"DropThirtyScore120Beyond", 1600, 150, 120, false, false, true, false},
+    {"DropThirtyLowInside", 1900, 90, 60, false, false, true, true},
+    {"DropThirtyLowBeyond", 2100, 90, 60, false, false, true, false},
+    {"DropSixtyScore150Inside", 1900, 210, 150, false, false, true, true},
+    {"DropSixtyScore150Beyond", 2100, 210, 150, false, false, true, false},
+    {"DropEightyLowInside", 3900, 120, 40, false, false, true, true},
+    {"DropEightyLowBeyond", 4100, 120, 40, false, false, true, false},
+    {"DropBigScore150Inside", 3900, 300, 150, false, false, true, true},
+    {"DropBigScore150Beyond", 4100, 300, 150, false, false, true, false},
+    {"DropBigLowInside", 8900, 100, -50, false, false, true, true},
+    {"DropBigLowBeyondHalfClock", 9100, 100, -50, false, false, true, false},
+};
+
+class TimeCheck : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeCheck, Decision) {
+  const TimeCase& c = GetParam();
+  ResetAll();
+  nEngineMode = ENGINE_THINKING;
+  nThinkTime = 1000;
+  nTimeLeft = 18000;
+  nFischerInc = 2000;  // hard limit (18000 + 2000) / 2 = 10000
+  nPonderTicks = 0;
+  nPrevScore = c.prevScore;
+  nRootScore = c.rootScore;
+  bRootFailLow = c.failLow;
+  bRootFailHigh = c.failHigh;
+  SavedPV.nCount = c.savedLine ? 1 : 0;
+  nStartTicks = GetTickCount() - static_cast<u32>(c.elapsed);
+  EXPECT_EQ(CheckTime(), c.goOn ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, TimeCheck, testing::ValuesIn(kTimes),
+                         [](const testing::TestParamInfo<TimeCase>& info) { return info.param.name; });
+
+TEST(TimeCheckModes, PonderAndAnalysisNeverStopOnTime) {
+  ResetAll();
+  nTimeLeft = 0;
+  nStartTicks = GetTickCount() - 100000;
+  for (int mode : {ENGINE_PONDERING, ENGINE_ANALYZING}) {
+    nEngineMode = mode;
+    EXPECT_EQ(CheckTime(), 1);
+  }
+  nEngineMode = ENGINE_THINKING;
+  EXPECT_EQ(CheckTime(), 0);
+}
+
+TEST(TimeCheckModes, PonderTimeIsNotCharged) {
+  ResetAll();
+  nEngineMode = ENGINE_THINKING;
+  nTimeLeft = 18000;
+  nThinkTime = 1000;
+  nStartTicks = GetTickCount() - 50000;
+  nPonderTicks = 49500;
+  EXPECT_EQ(CheckTime(), 1);
+}
+
+TEST(Aspiration, WindowAroundThePreviousScore) {
+  int alpha, beta;
+  AspirationWindow(25, alpha, beta);
+  EXPECT_EQ(alpha, -15);
+  EXPECT_EQ(beta, 65);
+  AspirationWindow(32760, alpha, beta);
+  EXPECT_EQ(beta, 32768);
+  AspirationWindow(-32760, alpha, beta);
+  EXPECT_EQ(alpha, -32768);
+}
+
+// ---- Search lines -------------------------------------------------------------
+
+void SetRootLine(const std::string& fen, std::initializer_list<const char*> moves) {
+  ASSERT_TRUE(SetPosition(fen));
+  Board saved = GameBoard;
+  u8 savedSide = nSideToMove;
+  int savedMoves = nGameMove;
+  RootPV.nCount = 0;
+  for (const char* text : moves) {
+    Move move = GameMove(text);
+    RootPV.aMoves[RootPV.nCount++] = move;
+    RecordMove(move);
+  }
+  while (nGameMove > savedMoves) TakeBackMove();
+  GameBoard = saved;
+  nSideToMove = savedSide;
+}
+
+std::string Line(int score, u8 side, const char* mark, int kibitz) {
+  StdoutCapture capture;
+  PrintSearchLine(score, side, mark, kibitz);
+  return capture.Finish();
+}
+
+const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST(SearchLines, Fields) {
+  ResetAll();
+  SetRootLine(kStart, {"e2e4", "e7e5", "g1f3"});
+  nIterDepth = 7;
+  nNodes = 123456;
+  nEngineMode = ENGINE_THINKING;
+  nStartTicks = GetTickCount() - 2505;  // 250 centiseconds
+  const std::string line = Line(31, WHITE, "", 0);
+  EXPECT_EQ(line.substr(0, 9), " 7    31 ");
+  EXPECT_EQ(line.substr(9, 6), "   250");
+  EXPECT_EQ(line.substr(15), "    123456 e2e4 e7e5 g1f3 \n");
+}
+
+TEST(SearchLines, MarksPonderMoveAndMateCut) {
+  ResetAll();
+  SetRootLine(kStart, {"e2e4", "e7e5", "g1f3", "b8c6"});
+  nIterDepth = 12;
+  nNodes = 5;
+  nStartTicks = GetTickCount();
+  nEngineMode = ENGINE_THINKING;
+  EXPECT_EQ(Line(-3, WHITE, "?", 0).substr(26), "e2e4? e7e5 g1f3 b8c6 \n");
+  EXPECT_EQ(Line(300, WHITE, "!", 0).substr(26), "e2e4! e7e5 g1f3 b8c6 \n");
+  // A mate in three plies lists those three moves only.
+  EXPECT_EQ(Line(32764, WHITE, "", 0).substr(26), "e2e4 e7e5 g1f3 \n");
+  nEngineMode = ENGINE_PONDERING;
+  mvPonder = GameMove("d2d4");
+  EXPECT_EQ(Line(10, WHITE, "", 0).substr(26), "(d2d4) e2e4 e7e5 g1f3 b8c6 \n");
+}
+
+TEST(SearchLines, AnalysisShowsWhitesView) {
+  ResetAll();
+  SetRootLine("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"e7e5"});
+  nIterDepth = 3;
+  nNodes = 9;
+  nStartTicks = GetTickCount();
+  nEngineMode = ENGINE_ANALYZING;
+  EXPECT_EQ(Line(80, BLACK, "", 0).substr(0, 9), " 3   -80 ");
+  EXPECT_EQ(Line(80, WHITE, "", 0).substr(0, 9), " 3    80 ");
+}
+
+TEST(SearchLines, PostingOffAndKibitz) {
+  ResetAll();
+  SetRootLine("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"});
+  nIterDepth = 2;
+  nNodes = 40;
+  nStartTicks = GetTickCount();
+  nEngineMode = ENGINE_THINKING;
+  bPost = 0;
+  EXPECT_EQ(Line(25, WHITE, "", 1), "");
+  bComputerOpponent = 1;
+  const std::string kibitz = Line(25, WHITE, "", 1);
+  EXPECT_EQ(kibitz.rfind("tellics kibitz  2    25 ", 0), 0u) << kibitz;
+  EXPECT_EQ(kibitz.substr(kibitz.size() - 7), "a1a8 \n\n");
+  // A root line never kibitzes.
+  EXPECT_EQ(Line(25, WHITE, "", 0), "");
+  // Mate in one: no announcement; a mate three plies deep announces mate in 1.
+  EXPECT_EQ(Line(32766, WHITE, "", 1).find("Mate in"), std::string::npos);
+  SetRootLine("k7/8/2K5/8/8/8/8/7R w - - 0 1", {"c6b6", "a8b8", "h1h8"});
+  bPost = 0;
+  bComputerOpponent = 1;
+  nEngineMode = ENGINE_THINKING;
+  const std::string mate = Line(32764, WHITE, "", 1);
+  const std::string tail = "c6b6 a8b8 h1h8 \n\ntellics kibitz Mate in 1";
+  ASSERT_GE(mate.size(), tail.size());
+  EXPECT_EQ(mate.substr(mate.size() - tail.size()), tail) << mate;
+  bPost = 1;
+  bComputerOpponent = 0;
+}
+
+// A game longer than the record keeps every search inside its arrays.
+TEST(SearchCapacity, LongGameSearchesInBounds) {
+  PrepareThinking(kStart);
+  const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  {
+    StdoutCapture quiet;  // the game record announces its repetitions
+    for (int i = 0; i < GAME_HISTORY_SIZE + 40; ++i) RecordMove(GameMove(shuffle[i % 4]));
+  }
+  EXPECT_EQ(nGameMove, GAME_HISTORY_SIZE);
+  nEngineMode = ENGINE_ANALYZING;
+  StdoutCapture quiet;
+  for (int depth = 1; depth <= 4; ++depth) SearchRoot(depth);
+  quiet.Finish();
+  EXPECT_GT(RootPV.nCount, 0);
+  EXPECT_EQ(nSearchHistory, GAME_HISTORY_SIZE);
+}
+
+}  // namespace
