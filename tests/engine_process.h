@@ -46,6 +46,7 @@ class EngineProcess {
   const std::string& Output() { return output_; }
   std::string OutputSinceMark() const { return output_.substr(mark_); }
   void SetMark() { mark_ = output_.size(); }
+  size_t Mark() const { return mark_; }
 
  private:
   bool ReadSome(int timeoutMs);
