@@ -1,23 +1,318 @@
-// Placeholder: material only, until the full evaluation lands.
+// The static evaluation of SearchBoard for the side to move: material,
+// square tables, pawn structure, placement of the pieces and kings, and the
+// endgame rules, with two lazy exits for positions far outside the window.
+//
+// The running score is kept from White's side; every term is written once
+// for White and applied to Black through the mirrored row and the sign.
 #include "eval/eval.h"
-#include "engine/engine.h"
+
+#include <cstring>
+
+#include "eval/endgame.h"
+#include "eval/eval_scan.h"
+#include "eval/eval_tables.h"
+#include "tablebases/tablebases.h"
 
 int bPawnsChanged = 1;
 i32 PawnRear[2][10];
 
-int KingDistance(int a, int b) {
-  const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
-  const int dr = (a >> 4) > (b >> 4) ? (a >> 4) - (b >> 4) : (b >> 4) - (a >> 4);
-  return df > dr ? df : dr;
+namespace {
+
+constexpr i32 MINOR_BLOCKS_CENTRE_PAWN = 30;
+constexpr i32 HOME_BISHOP_SHUT_IN = 30;
+constexpr i32 ROOK_OPEN_FILE = 30;
+constexpr i32 ROOK_OPEN_FILE_WITH_KING = 50;
+constexpr i32 ROOK_HALF_OPEN_FILE = 10;
+constexpr i32 WEAK_PAWN = 7;
+constexpr i32 HEAVY_PIECE_BEHIND_PASSER = 30;
+constexpr i32 BISHOP_PAIR = 30;
+constexpr i32 NO_PAWNS = 75;
+constexpr i32 KING_IN_CENTRE = 40;
+
+// PawnRear marks of a file without pawns: no white pawn stands on row 0 and
+// no black pawn on row 7, so these rows double as "none".
+constexpr i32 NO_WHITE_PAWN_ROW = 0;
+constexpr i32 NO_BLACK_PAWN_ROW = 7;
+
+constexpr u8 SQ_C8 = 0x02, SQ_F8 = 0x05, SQ_D6 = 0x23, SQ_E6 = 0x24;
+constexpr u8 SQ_D3 = 0x53, SQ_E3 = 0x54, SQ_C1 = 0x72, SQ_F1 = 0x75;
+
+constexpr int Sign(int ci) { return ci == 0 ? 1 : -1; }
+constexpr u8 ColorOf(int ci) { return ci == 0 ? WHITE : BLACK; }
+// Row step towards the colour's promotion rank.
+constexpr int Forward(int ci) { return ci == 0 ? -1 : 1; }
+// Row counted from the colour's own side: 0 is the promotion rank.
+constexpr int OwnRow(int ci, int row) { return ci == 0 ? row : 7 - row; }
+
+i32 FromSideToMove(i32 whiteScore) { return nSearchSide == WHITE ? whiteScore : -whiteScore; }
+
+// Squares beyond the edge hold nothing.
+u8 CellAt(int row, int file) {
+  if (row < 0 || row > 7 || file < 0 || file > 7) return EMPTY;
+  return SearchBoard.aCell[16 * row + file];
 }
-int EvaluateKpk(int, int) { return -1; }
-int KpkOpposition(int, int, int) { return 0; }
+bool IsPawnAt(int row, int file, u8 color) { return CellAt(row, file) == (color | PAWN); }
+bool IsAnyPawnAt(int row, int file) {
+  const u8 cell = CellAt(row, file);
+  return cell && PieceType(cell) == PAWN;
+}
+bool IsBishop(u8 cell) { return cell && PieceType(cell) == BISHOP; }
+
+bool FileWithoutPawns(int ci, int file) {
+  return PawnRear[ci][file + 1] == (ci == 0 ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
+}
+
+// ---- Pawn tables ---------------------------------------------------------
+
+// For each file the row of the rearmost pawn of each colour: the largest row
+// for White, the smallest for Black. Entries 0 and 9 are sentinel files.
+void RebuildPawnRear() {
+  for (int i = 0; i < 10; ++i) {
+    PawnRear[0][i] = NO_WHITE_PAWN_ROW;
+    PawnRear[1][i] = NO_BLACK_PAWN_ROW;
+  }
+  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
+    const u8 cell = SearchBoard.aCell[sq];
+    if (!cell || PieceType(cell) != PAWN) continue;
+    i32& rear = PawnRear[ColorIndex(PieceColor(cell))][File(sq) + 1];
+    const bool further = PieceColor(cell) == WHITE ? Row(sq) > rear : Row(sq) < rear;
+    if (further) rear = Row(sq);
+  }
+  bPawnsChanged = 0;
+}
+
+// ---- Pieces (each term returns its White-side contribution) ---------------
+
+// A bishop or knight on the d- or e-file standing right in front of a pawn
+// keeps that centre pawn (or the enemy's rammed one) where it is.
+i32 CentreBlockTerm(int ci, int row, int file) {
+  if (file != 3 && file != 4) return 0;
+  return IsAnyPawnAt(row - Forward(ci), file) ? -Sign(ci) * MINOR_BLOCKS_CENTRE_PAWN : 0;
+}
+
+i32 RookTerm(int ci, int row, int file) {
+  i32 value = TableValue(RookTable, ci, row, file);
+  if (FileWithoutPawns(ci, file)) {
+    if (!FileWithoutPawns(1 - ci, file)) {
+      value += ROOK_HALF_OPEN_FILE;
+    } else {
+      const bool king = File(SqKing(SearchBoard, 0)) == file || File(SqKing(SearchBoard, 1)) == file;
+      value += king ? ROOK_OPEN_FILE_WITH_KING : ROOK_OPEN_FILE;
+    }
+  }
+  return Sign(ci) * value;
+}
+
+i32 BishopTerm(EvalScan& scan, int ci, int sq) {
+  (IsLightSquare(sq) ? scan.bLightBishop : scan.bDarkBishop)[ci] = 1;
+  return Sign(ci) * TableValue(BishopTable, ci, Row(sq), File(sq)) + CentreBlockTerm(ci, Row(sq), File(sq));
+}
+
+// A knight deep in the enemy half, defended by a pawn, that no enemy pawn
+// attacks now or after a single step.
+i32 KnightOutpost(int ci, int row, int file) {
+  if (file < 1 || file > 6 || OwnRow(ci, row) > 3) return 0;
+  const u8 own = ColorOf(ci);
+  const u8 enemy = own ^ COLOR_MASK;
+  const int ahead = Forward(ci);
+  if (!IsPawnAt(row - ahead, file - 1, own) && !IsPawnAt(row - ahead, file + 1, own)) return 0;
+  for (int step = 1; step <= 2; ++step) {
+    const int r = row + step * ahead;
+    if (IsPawnAt(r, file - 1, enemy) || IsPawnAt(r, file + 1, enemy)) return 0;
+  }
+  return TableValue(KnightOutpostTable, ci, row, file);
+}
+
+i32 KnightTerm(int ci, int row, int file) {
+  const i32 value = TableValue(KnightTable, ci, row, file) + KnightOutpost(ci, row, file);
+  return Sign(ci) * value + CentreBlockTerm(ci, row, file);
+}
+
+// ---- Pawns ------------------------------------------------------------------
+
+// d3 in front of the bishop on f1, or e3 in front of the one on c1, shuts
+// it in (d6/f8 and e6/c8 for Black). Any bishop at home counts.
+i32 HomeBishopTerm(int ci, int sq) {
+  const u8* cell = SearchBoard.aCell;
+  const bool shut = ci == 0
+                        ? (sq == SQ_D3 && IsBishop(cell[SQ_F1])) || (sq == SQ_E3 && IsBishop(cell[SQ_C1]))
+                        : (sq == SQ_D6 && IsBishop(cell[SQ_F8])) || (sq == SQ_E6 && IsBishop(cell[SQ_C8]));
+  return shut ? -Sign(ci) * HOME_BISHOP_SHUT_IN : 0;
+}
+
+// Backward or isolated: no friendly pawn on a neighbouring file level with
+// it or behind it that could ever support it.
+bool IsWeakPawn(int ci, int row, int file) {
+  const i32* rear = PawnRear[ci];
+  if (ci == 0) return rear[file] < row && rear[file + 2] < row;
+  return rear[file] > row && rear[file + 2] > row;
+}
+
+// No enemy pawn strictly in front of it on its own or a neighbouring file.
+bool IsPassedPawn(int ci, int row, int file) {
+  const i32* enemy = PawnRear[1 - ci];
+  if (ci == 0) return enemy[file] >= row && enemy[file + 1] >= row && enemy[file + 2] >= row;
+  return enemy[file] <= row && enemy[file + 1] <= row && enemy[file + 2] <= row;
+}
+
+// Only the frontmost pawn of a file earns the passed-pawn bonus, once. The
+// scan meets White's frontmost pawn first; Black's comes later, so look for
+// another black pawn further down the file.
+bool EarnsPassedBonus(const EvalScan& scan, int ci, int row, int file) {
+  if (scan.bPassedSeen[ci][file]) return false;
+  if (ci == 0) return true;
+  for (int r = row + 1; r <= 6; ++r) {
+    if (IsPawnAt(r, file, BLACK)) return false;
+  }
+  return true;
+}
+
+// A rook or queen behind a passed pawn, nothing in between.
+bool HeavyPieceBehind(int ci, int row, int file) {
+  const int back = -Forward(ci);
+  for (int r = row + back; r >= 0 && r <= 7; r += back) {
+    const u8 cell = CellAt(r, file);
+    if (!cell) continue;
+    return cell == (ColorOf(ci) | ROOK) || cell == (ColorOf(ci) | QUEEN);
+  }
+  return false;
+}
+
+// 10 on the second rank, 10 more per rank up to 50 on the sixth, 110 on
+// the seventh.
+i32 PassedPawnBonus(int ci, int row, int file) {
+  const int ownRow = OwnRow(ci, row);
+  i32 bonus = 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
+  if (HeavyPieceBehind(ci, row, file)) bonus += HEAVY_PIECE_BEHIND_PASSER;
+  return bonus;
+}
+
+i32 PawnTerm(EvalScan& scan, int ci, int sq) {
+  const int row = Row(sq);
+  const int file = File(sq);
+  const i32 shutIn = HomeBishopTerm(ci, sq);
+  ++scan.nPawnsOnFile[ci][file];
+  i32 value = TableValue(PawnTable, ci, row, file);
+  if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
+  if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
+    scan.bPassedSeen[ci][file] = 1;
+    value += PassedPawnBonus(ci, row, file);
+  }
+  return shutIn + Sign(ci) * value;
+}
+
+// ---- The scan -------------------------------------------------------------
+
+// One pass over the 64 squares: piece counts and every piece and pawn term.
+i32 ScanBoard(EvalScan& scan) {
+  std::memset(nPieceCount, 0, sizeof nPieceCount);
+  i32 score = 0;
+  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
+    const u8 cell = SearchBoard.aCell[sq];
+    if (!cell) continue;
+    const int ci = ColorIndex(PieceColor(cell));
+    const int type = PieceType(cell);
+    ++nPieceCount[ci][type];
+    switch (type) {
+      case QUEEN:
+        score += Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
+        break;
+      case ROOK:
+        score += RookTerm(ci, Row(sq), File(sq));
+        break;
+      case BISHOP:
+        score += BishopTerm(scan, ci, sq);
+        break;
+      case KNIGHT:
+        score += KnightTerm(ci, Row(sq), File(sq));
+        break;
+      case PAWN:
+        score += PawnTerm(scan, ci, sq);
+        break;
+      default:  // kings are placed after the scan
+        break;
+    }
+  }
+  return score;
+}
+
+// ---- Kings and general terms -----------------------------------------------
+
+// A king may come out once the opponent's pieces, pawns not counted, are few.
+bool KingUsesEndTable(int ci) {
+  const i32 enemyMaterial = ci == 0 ? twBlack : twWhite;
+  return enemyMaterial - PieceValue[PAWN] * nPieceCount[1 - ci][PAWN] <= ENDGAME_MATERIAL;
+}
+
+i32 KingTerm(int ci) {
+  const int sq = SqKing(SearchBoard, ci);
+  const SquareTable& table = KingUsesEndTable(ci) ? KingEndTable : KingMiddleTable;
+  return Sign(ci) * TableValue(table, ci, Row(sq), File(sq));
+}
+
+// What doubled (or tripled) pawns of one side cost; more when the file also
+// holds enemy pawns.
+i32 DoubledPawnCost(int own, int enemy) {
+  if (own == 2) return enemy > 0 ? 40 : 20;
+  if (own >= 3) return enemy > 0 ? 70 : 50;
+  return 0;
+}
+
+// With queens on and many pieces left, a king stuck on d, e or f without
+// castling rights is in danger.
+i32 KingInCentreCost(int ci) {
+  const u8 rights = ci == 0 ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
+  if (KingUsesEndTable(ci) || (CastleRights(SearchBoard) & rights)) return 0;
+  const int file = File(SqKing(SearchBoard, ci));
+  return file >= 3 && file <= 5 ? KING_IN_CENTRE : 0;
+}
+
+i32 GeneralTerms(const EvalScan& scan) {
+  i32 score = 0;
+  for (int ci = 0; ci < 2; ++ci) {
+    if (scan.bLightBishop[ci] && scan.bDarkBishop[ci]) score += Sign(ci) * BISHOP_PAIR;
+    if (nPieceCount[ci][PAWN] == 0) score -= Sign(ci) * NO_PAWNS;
+  }
+  for (int file = 0; file < 8; ++file) {
+    const int white = scan.nPawnsOnFile[0][file];
+    const int black = scan.nPawnsOnFile[1][file];
+    score += DoubledPawnCost(black, white) - DoubledPawnCost(white, black);
+  }
+  if (nPieces >= 16 && nPieceCount[0][QUEEN] + nPieceCount[1][QUEEN] > 0) {
+    score += KingInCentreCost(1) - KingInCentreCost(0);
+  }
+  return score;
+}
+
+}  // namespace
 
 int Evaluate(int alpha, int beta) {
-  bPawnsChanged = 0;
-  int s = twWhite - twBlack;
-  if (nSearchSide != WHITE) s = -s;
-  if (s < alpha) return alpha;
-  if (s > beta) return beta;
-  return s;
+  const i32 material = twWhite - twBlack;
+  const i32 lazy = FromSideToMove(material);
+  if (lazy > beta + LAZY_MARGIN_EARLY) return beta;
+  if (lazy < alpha - LAZY_MARGIN_EARLY) return alpha;
+
+  if (bPawnsChanged) RebuildPawnRear();
+  EvalScan scan{};
+  i32 score = material + ScanBoard(scan);
+
+  if (!bTablebases && IsMaterialDraw()) return 0;
+  if (IsWrongBishopDraw(scan)) return 0;
+
+  const i32 late = FromSideToMove(score);
+  if (late > beta + LAZY_MARGIN_LATE) return beta;
+  if (late < alpha - LAZY_MARGIN_LATE) return alpha;
+
+  score += KingTerm(0) + KingTerm(1);
+  if (!bTablebases && nPieces == 3) {
+    if (ScoreThreePieceEnding(score)) return 0;
+  } else {
+    score += GeneralTerms(scan);
+    if (LeaderCannotWin(score)) return 0;
+  }
+
+  const i32 result = FromSideToMove(score);
+  if (result < alpha) return alpha;
+  if (result > beta) return beta;
+  return result;
 }
