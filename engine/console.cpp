@@ -79,13 +79,18 @@ void ResetInputBuffer() {
   bEndOfInput = false;
 }
 
+// Standard output is unbuffered from the first line on, so the interface
+// sees every line at once. A vanished interface must not kill the engine
+// with a signal halfway through a line: the end of its input ends the engine
+// in order.
+void PrepareOutput() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 void SetUpConsole() {
   bInputIsPipe = isatty(STDIN_FILENO) ? 0 : 1;
-  setvbuf(stdout, nullptr, _IONBF, 0);
   std::signal(SIGINT, SIG_IGN);
-  // A vanished interface must not kill the engine with a signal halfway
-  // through a line; the end of its input ends the engine in order.
-  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int InputAvailable() {

@@ -69,6 +69,7 @@ constexpr int INPUT_LINE_SIZE = 256;
 extern char szInputLine[INPUT_LINE_SIZE];
 extern char szCommand[INPUT_LINE_SIZE];
 extern int bInputIsPipe;
+void PrepareOutput();
 void SetUpConsole();
 int InputAvailable();
 int ReadCommandLine(int block);

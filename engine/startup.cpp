@@ -56,6 +56,7 @@ void ResetEngineState() {
 }
 
 void StartEngine() {
+  PrepareOutput();
   bKibitz = 0;
   bLogging = 0;
   ReadIniFile();
