@@ -33,7 +33,7 @@ fi
 # installed beside the 64-bit one. Unpack the i386 packages into a private
 # folder instead and link the static library from there.
 gtb32="$here/.deps/gaviota-i386"
-if [ ! -f "$gtb32/usr/lib/i386-linux-gnu/libgaviotatb.a" ]; then
+if [ ! -f "$gtb32/usr/lib/libgaviotatb.a" ]; then
   tmp="$(mktemp -d)"
   (cd "$tmp" && apt-get download -q libgaviotatb-dev:i386 libgaviotatb1:i386 >/dev/null)
   mkdir -p "$gtb32"
