@@ -9,8 +9,18 @@
 // of check need the full attack test. A check is either a direct attack of the
 // moved piece or a line opened through its from-square; both are answered by
 // the difference tables and one ray walk.
+//
+// The same walk also counts moves without storing them (the last ply of
+// perft): a piece that is neither the king nor pinned, with the king not in
+// check, cannot make an illegal move except by capturing en passant, so its
+// moves are counted as they are found.
+#include <bit>
+#include <cstring>
+
 #include "position/attack_tables.h"
 #include "position/board.h"
+
+static_assert(std::endian::native == std::endian::little, "board rows are read as little-endian words");
 
 namespace {
 
@@ -52,16 +62,46 @@ bool IsPinned(const GenContext& g, int sq) {
   return false;
 }
 
-// Pieces of the side to move that stand alone between their king and an enemy
-// slider on the same line.
-void FindPins(GenContext& g) {
+// Does the enemy piece found first on line dir from the king, distance steps
+// away, attack the king along that line? The same rules as IsAttacked.
+bool AttacksAlongLine(u8 piece, u8 enemy, int dir, int distance) {
+  switch (PieceType(piece)) {
+    case KING:
+      return distance == 1;
+    case QUEEN:
+      return true;
+    case ROOK:
+      return dir <= 4;
+    case BISHOP:
+      return dir >= 5;
+    case PAWN:
+      return distance == 1 && (enemy == WHITE ? (dir == 6 || dir == 7) : (dir == 5 || dir == 8));
+    default:
+      return false;
+  }
+}
+
+// One look along the eight lines from the own king: the first piece on a
+// line either checks the king (an enemy that attacks along it) or, when it is
+// an own piece with an enemy slider of the line's kind behind it, is pinned.
+// Knight checks are looked up apart. Sets bOwnInCheck and the pinned pieces.
+void ScanKingLines(GenContext& g) {
   g.nPinned = 0;
   const u8* cell = g.board.aCell;
+  bool check = false;
   for (int dir = 1; dir <= 8; ++dir) {
     int step = Direction[dir];
     int sq = g.sqOwnKing + step;
-    while (OnBoard(sq) && !cell[sq]) sq += step;
-    if (!OnBoard(sq) || PieceColor(cell[sq]) != g.side) continue;
+    int distance = 1;
+    while (OnBoard(sq) && !cell[sq]) {
+      sq += step;
+      ++distance;
+    }
+    if (!OnBoard(sq)) continue;
+    if (PieceColor(cell[sq]) != g.side) {
+      check = check || AttacksAlongLine(cell[sq], g.enemy, dir, distance);
+      continue;
+    }
     int sqBlocker = sq;
     sq += step;
     while (OnBoard(sq) && !cell[sq]) sq += step;
@@ -69,6 +109,19 @@ void FindPins(GenContext& g) {
       g.sqPinned[g.nPinned++] = static_cast<u8>(sqBlocker);
     }
   }
+  const u8 knight = g.enemy | KNIGHT;
+  for (int i = 1; i <= 8 && !check; ++i) {
+    int sq = g.sqOwnKing + KnightJump[i];
+    check = OnBoard(sq) && cell[sq] == knight;
+  }
+  g.bOwnInCheck = check;
+}
+
+// Must the moves of the piece on from be played out to see whether they
+// leave the king attacked? Only the king's own moves, those of a pinned piece
+// and all moves while in check; en passant is tested move by move.
+bool NeedsLegalityTest(const GenContext& g, int from) {
+  return g.bOwnInCheck || from == g.sqOwnKing || IsPinned(g, from);
 }
 
 // Does the piece standing on sq attack target? Lines are walked on the board
@@ -111,16 +164,19 @@ bool OpensLine(const GenContext& g, int from) {
   return OnBoard(sq) && PieceColor(cell[sq]) == g.side && IsSliderOnLine(cell[sq], step);
 }
 
-template <bool MarkChecks>
-void AddMove(GenContext& g, int from, int to, u16 flags, i32 score) {
+// Appends a move after settling its legality and check mark. When not
+// Listing the generator only counts: the move is tested when it has to be
+// and counted, neither marked nor stored.
+template <bool Listing>
+void AddMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 score) {
   if (g.count >= MAX_MOVES) return;
   u8* cell = g.board.aCell;
-  const bool isKing = from == g.sqOwnKing;
   const bool isEnPassant = flags & MF_ENPASSANT;
-  const bool fullTest = isKing || isEnPassant || g.bOwnInCheck || IsPinned(g, from);
-  if (fullTest || MarkChecks) {
+  const bool fullTest = mustTest || isEnPassant;
+  if (fullTest || Listing) {
     // Reduced play: the piece moves, an en-passant victim leaves the board,
     // a promoting pawn becomes its new piece. The castling rook stays put.
+    const bool isKing = from == g.sqOwnKing;
     u8 mover = cell[from];
     u8 target = cell[to];
     u8 sqVictim = SqEnPassant(g.board);
@@ -129,7 +185,7 @@ void AddMove(GenContext& g, int from, int to, u16 flags, i32 score) {
     if (isEnPassant) cell[sqVictim] = 0;
     int sqKingNow = isKing ? to : g.sqOwnKing;
     bool illegal = fullTest && IsAttacked(g.board, sqKingNow, g.enemy);
-    if (!illegal && MarkChecks) {
+    if (!illegal && Listing) {
       bool check = (isEnPassant || g.bEnemyAttacked)
                        ? IsAttacked(g.board, g.sqEnemyKing, g.side)
                        : PieceAttacks(cell, to, g.sqEnemyKing) || OpensLine(g, from);
@@ -143,6 +199,10 @@ void AddMove(GenContext& g, int from, int to, u16 flags, i32 score) {
     if (isEnPassant) cell[sqVictim] = g.enemy | PAWN;
     if (illegal) return;
   }
+  if (!Listing) {
+    ++g.count;
+    return;
+  }
   Move& m = g.list[g.count++];
   m.sqFrom = static_cast<u8>(from);
   m.sqTo = static_cast<u8>(to);
@@ -150,19 +210,39 @@ void AddMove(GenContext& g, int from, int to, u16 flags, i32 score) {
   m.nScore = score;
 }
 
-template <bool CapturesOnly, bool MarkChecks>
+template <bool CapturesOnly, bool Listing>
 void GenerateSlides(GenContext& g, int from, int firstDir, int lastDir, bool single) {
   const u8* cell = g.board.aCell;
   const int type = PieceType(cell[from]);
+  const bool mustTest = NeedsLegalityTest(g, from);
+  if (!Listing && !mustTest) {
+    // Counting a free piece: every move it has is legal.
+    int n = 0;
+    for (int dir = firstDir; dir <= lastDir; ++dir) {
+      int step = Direction[dir];
+      for (int to = from + step; OnBoard(to); to += step) {
+        u8 target = cell[to];
+        if (!target) {
+          if (!CapturesOnly) ++n;
+        } else {
+          n += PieceColor(target) == g.enemy;
+          break;
+        }
+        if (single) break;
+      }
+    }
+    g.count = static_cast<u16>(g.count + n);
+    return;
+  }
   for (int dir = firstDir; dir <= lastDir; ++dir) {
     int step = Direction[dir];
     for (int to = from + step; OnBoard(to); to += step) {
       u8 target = cell[to];
       if (!target) {
-        if (!CapturesOnly) AddMove<MarkChecks>(g, from, to, 0, 0);
+        if (!CapturesOnly) AddMove<Listing>(g, mustTest, from, to, 0, 0);
       } else {
         if (PieceColor(target) == g.enemy) {
-          AddMove<MarkChecks>(g, from, to, MF_CAPTURE, PieceCaptureScore(type, PieceType(target)));
+          AddMove<Listing>(g, mustTest, from, to, MF_CAPTURE, PieceCaptureScore(type, PieceType(target)));
         }
         break;
       }
@@ -171,44 +251,73 @@ void GenerateSlides(GenContext& g, int from, int firstDir, int lastDir, bool sin
   }
 }
 
-template <bool CapturesOnly, bool MarkChecks>
+template <bool CapturesOnly, bool Listing>
 void GenerateKnight(GenContext& g, int from) {
   const u8* cell = g.board.aCell;
+  const bool mustTest = NeedsLegalityTest(g, from);
+  if (!Listing && !mustTest) {
+    int n = 0;
+    for (int i = 1; i <= 8; ++i) {
+      int to = from + KnightJump[i];
+      if (!OnBoard(to)) continue;
+      u8 target = cell[to];
+      n += target ? PieceColor(target) == g.enemy : !CapturesOnly;
+    }
+    g.count = static_cast<u16>(g.count + n);
+    return;
+  }
   for (int i = 1; i <= 8; ++i) {
     int to = from + KnightJump[i];
     if (!OnBoard(to)) continue;
     u8 target = cell[to];
     if (!target) {
-      if (!CapturesOnly) AddMove<MarkChecks>(g, from, to, 0, 0);
+      if (!CapturesOnly) AddMove<Listing>(g, mustTest, from, to, 0, 0);
     } else if (PieceColor(target) == g.enemy) {
-      AddMove<MarkChecks>(g, from, to, MF_CAPTURE, PieceCaptureScore(KNIGHT, PieceType(target)));
+      AddMove<Listing>(g, mustTest, from, to, MF_CAPTURE, PieceCaptureScore(KNIGHT, PieceType(target)));
     }
   }
 }
 
-template <bool MarkChecks>
-void AddPromotions(GenContext& g, int from, int to, u16 capture, i32 score) {
+template <bool Listing>
+void AddPromotions(GenContext& g, bool mustTest, int from, int to, u16 capture, i32 score) {
+  if (!Listing && !mustTest) {
+    g.count = static_cast<u16>(g.count + 4);
+    return;
+  }
   for (u16 type = QUEEN; type <= KNIGHT; ++type) {
-    AddMove<MarkChecks>(g, from, to, static_cast<u16>(capture | MF_PROMOTE | type), score);
+    AddMove<Listing>(g, mustTest, from, to, static_cast<u16>(capture | MF_PROMOTE | type), score);
   }
 }
 
-template <bool CapturesOnly, bool MarkChecks>
+// One move of a pawn, counted straight away when nothing can make it illegal.
+template <bool Listing>
+void AddPawnMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 score) {
+  if (!Listing && !mustTest) {
+    ++g.count;
+    return;
+  }
+  AddMove<Listing>(g, mustTest, from, to, flags, score);
+}
+
+template <bool CapturesOnly, bool Listing>
 void GeneratePawn(GenContext& g, int from) {
   const u8* cell = g.board.aCell;
   const bool white = g.side == WHITE;
   const int push = white ? -16 : 16;
   const int startRow = white ? 6 : 1;
   const int lastRow = white ? 0 : 7;
+  const bool mustTest = NeedsLegalityTest(g, from);
   // Pushes.
   int to = from + push;
   if (OnBoard(to) && !cell[to]) {
     if (Row(to) == lastRow) {
-      AddPromotions<MarkChecks>(g, from, to, 0, 0);
+      AddPromotions<Listing>(g, mustTest, from, to, 0, 0);
     } else {
-      if (!CapturesOnly) AddMove<MarkChecks>(g, from, to, 0, 0);
+      if (!CapturesOnly) AddPawnMove<Listing>(g, mustTest, from, to, 0, 0);
       int to2 = to + push;
-      if (Row(from) == startRow && !cell[to2] && !CapturesOnly) AddMove<MarkChecks>(g, from, to2, 0, 0);
+      if (Row(from) == startRow && !cell[to2] && !CapturesOnly) {
+        AddPawnMove<Listing>(g, mustTest, from, to2, 0, 0);
+      }
     }
   }
   // Captures: white to -17 then -15, black to +15 then +17.
@@ -218,9 +327,9 @@ void GeneratePawn(GenContext& g, int from) {
     if (!OnBoard(to) || PieceColor(cell[to]) != g.enemy) continue;
     i32 score = PawnCaptureScore(PieceType(cell[to]));
     if (Row(to) == lastRow) {
-      AddPromotions<MarkChecks>(g, from, to, MF_CAPTURE, score);
+      AddPromotions<Listing>(g, mustTest, from, to, MF_CAPTURE, score);
     } else {
-      AddMove<MarkChecks>(g, from, to, MF_CAPTURE, score);
+      AddPawnMove<Listing>(g, mustTest, from, to, MF_CAPTURE, score);
     }
   }
   // En passant: the pawn that just stepped two stands beside this one.
@@ -229,13 +338,13 @@ void GeneratePawn(GenContext& g, int from) {
   const u16 epFlags = MF_CAPTURE | MF_ENPASSANT;
   const i32 epScore = CAPTURE_BASE + 1000;
   if (OnBoard(from + 1) && from + 1 == sqEp && PieceColor(cell[from + 1]) == g.enemy) {
-    AddMove<MarkChecks>(g, from, from + (white ? -15 : 17), epFlags, epScore);
+    AddMove<Listing>(g, mustTest, from, from + (white ? -15 : 17), epFlags, epScore);
   } else if (OnBoard(from - 1) && from - 1 == sqEp && PieceColor(cell[from - 1]) == g.enemy) {
-    AddMove<MarkChecks>(g, from, from + (white ? -17 : 15), epFlags, epScore);
+    AddMove<Listing>(g, mustTest, from, from + (white ? -17 : 15), epFlags, epScore);
   }
 }
 
-template <bool MarkChecks>
+template <bool Listing>
 void GenerateCastlingMoves(GenContext& g) {
   const Board& b = g.board;
   const int ks = g.sqOwnKing;
@@ -244,48 +353,58 @@ void GenerateCastlingMoves(GenContext& g) {
   const u8 queenSide = g.side == WHITE ? CASTLE_WQ : CASTLE_BQ;
   if (InCheckCell(b)) return;
   if ((rights & kingSide) && !b.aCell[ks + 1] && !b.aCell[ks + 2] && !IsAttacked(b, ks + 1, g.enemy)) {
-    AddMove<MarkChecks>(g, ks, ks + 2, MF_CASTLE_K, 0);
+    AddMove<Listing>(g, true, ks, ks + 2, MF_CASTLE_K, 0);
   }
   if ((rights & queenSide) && !b.aCell[ks - 1] && !b.aCell[ks - 2] && !b.aCell[ks - 3] &&
       !IsAttacked(b, ks - 1, g.enemy)) {
-    AddMove<MarkChecks>(g, ks, ks - 2, MF_CASTLE_Q, 0);
+    AddMove<Listing>(g, true, ks, ks - 2, MF_CASTLE_Q, 0);
   }
 }
 
-template <bool CapturesOnly, bool MarkChecks>
+template <bool CapturesOnly, bool Listing>
+void GeneratePiece(GenContext& g, int sq) {
+  switch (PieceType(g.board.aCell[sq])) {
+    case KING:
+      GenerateSlides<CapturesOnly, Listing>(g, sq, 1, 8, true);
+      break;
+    case QUEEN:
+      GenerateSlides<CapturesOnly, Listing>(g, sq, 1, 8, false);
+      break;
+    case ROOK:
+      GenerateSlides<CapturesOnly, Listing>(g, sq, 1, 4, false);
+      break;
+    case BISHOP:
+      GenerateSlides<CapturesOnly, Listing>(g, sq, 5, 8, false);
+      break;
+    case KNIGHT:
+      GenerateKnight<CapturesOnly, Listing>(g, sq);
+      break;
+    default:
+      GeneratePawn<CapturesOnly, Listing>(g, sq);
+      break;
+  }
+}
+
+template <bool CapturesOnly, bool Listing>
 int Generate(Board& board, Move* list, u8 side) {
   GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
                SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}};
-  g.bOwnInCheck = IsAttacked(board, g.sqOwnKing, g.enemy);
-  if (MarkChecks) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
-  FindPins(g);
-  const u8* cell = board.aCell;
-  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    u8 piece = cell[sq];
-    if (PieceColor(piece) != side) continue;
-    switch (PieceType(piece)) {
-      case KING:
-        GenerateSlides<CapturesOnly, MarkChecks>(g, sq, 1, 8, true);
-        break;
-      case QUEEN:
-        GenerateSlides<CapturesOnly, MarkChecks>(g, sq, 1, 8, false);
-        break;
-      case ROOK:
-        GenerateSlides<CapturesOnly, MarkChecks>(g, sq, 1, 4, false);
-        break;
-      case BISHOP:
-        GenerateSlides<CapturesOnly, MarkChecks>(g, sq, 5, 8, false);
-        break;
-      case KNIGHT:
-        GenerateKnight<CapturesOnly, MarkChecks>(g, sq);
-        break;
-      default:
-        GeneratePawn<CapturesOnly, MarkChecks>(g, sq);
-        break;
+  ScanKingLines(g);
+  if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
+  // The board in board order, a row of eight cells at a time: the colour bit
+  // of the side picks its pieces out of each row, file a in the lowest byte.
+  const uint64_t sideBits = 0x0101010101010101ull * side;
+  for (int row = 0; row < 8; ++row) {
+    uint64_t cells;
+    std::memcpy(&cells, board.aCell + 16 * row, sizeof cells);
+    for (uint64_t own = cells & sideBits; own; own &= own - 1) {
+      GeneratePiece<CapturesOnly, Listing>(g, 16 * row + (std::countr_zero(own) >> 3));
     }
   }
-  if (!CapturesOnly) GenerateCastlingMoves<MarkChecks>(g);
-  return g.count;
+  if (!CapturesOnly) GenerateCastlingMoves<Listing>(g);
+  // Counting adds a free piece's moves at once and may pass the list size;
+  // a list would have stopped there.
+  return g.count < MAX_MOVES ? g.count : MAX_MOVES;
 }
 
 }  // namespace
@@ -296,11 +415,10 @@ int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnl
   return count;
 }
 
-// The number of legal moves without their check marks: what perft needs at
-// its last ply.
+// The number of legal moves, as GenerateMoves would give it, without storing
+// them or marking checks: what perft needs at its last ply.
 int CountLegalMoves(Board& board, u8 side) {
-  Move list[MAX_MOVES];
-  return Generate<false, false>(board, list, side);
+  return Generate<false, false>(board, nullptr, side);
 }
 
 int IsAttacked(const Board& board, int sq, u8 attacker) {
