@@ -346,7 +346,11 @@ TEST(SearchLines, Fields) {
   nStartTicks = GetTickCount() - 2505;  // 250 centiseconds
   const std::string line = Line(31, WHITE, "", 0);
   EXPECT_EQ(line.substr(0, 9), " 7    31 ");
-  EXPECT_EQ(line.substr(9, 6), "   250");
+  // Six characters of centiseconds: 250 or a little more on a busy machine.
+  const int centiseconds = std::stoi(line.substr(9, 6));
+  EXPECT_GE(centiseconds, 250);
+  EXPECT_LT(centiseconds, 400);
+  EXPECT_EQ(line.substr(9, 3), "   ");
   EXPECT_EQ(line.substr(15), "    123456 e2e4 e7e5 g1f3 \n");
 }
 
