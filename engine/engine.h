@@ -81,6 +81,7 @@ void ResetInputBuffer();  // forgets buffered input (tests)
 // ---- Platform (platform.cpp) ---------------------------------------------------
 u32 GetTickCount();
 int MakeDirectory(const char* path);
+u32 ProcessMilliseconds();
 // How long ago `then` was, on the wrapping 32-bit tick.
 inline u32 TicksSince(u32 then) { return GetTickCount() - then; }
 

@@ -15,3 +15,11 @@ u32 GetTickCount() {
 }
 
 int MakeDirectory(const char* path) { return mkdir(path, 0777); }
+
+namespace {
+const u32 uProcessStartTicks = GetTickCount();
+}  // namespace
+
+// Wall-clock milliseconds since the process started: the process clock of a
+// console program, which varies from run to run with the GUI's timing.
+u32 ProcessMilliseconds() { return GetTickCount() - uProcessStartTicks; }
