@@ -11,15 +11,6 @@
 
 namespace {
 
-// Hands one line to the command handler; returns what it printed.
-std::string Command(const std::string& line) {
-  std::snprintf(szInputLine, sizeof szInputLine, "%s\n", line.c_str());
-  std::sscanf(szInputLine, "%255s", szCommand);
-  StdoutCapture capture;
-  HandleCommand();
-  return capture.Finish();
-}
-
 const char* ModeName(int mode) {
   switch (mode) {
     case ENGINE_IDLE: return "Idle";
@@ -98,7 +89,7 @@ TEST_P(CommandInMode, RequestsDefersAndAnswersAsExpected) {
   char fenText[100];
   const std::string fenBefore = PositionToFen(GameBoard, nSideToMove, fenText);
   nEngineMode = c.mode;
-  const std::string output = Command(c.line);
+  const std::string output = HandleLine(c.line);
   EXPECT_EQ(nEngineCommand, c.expectCommand);
   EXPECT_EQ(bCommandPending, c.expectPending);
   EXPECT_EQ(output, c.output);
@@ -118,10 +109,10 @@ TEST(DeferredCommands, ActWhenHandledAgain) {
   ResetAll();
   RecordMove(GameMove("e2e4"));
   nEngineMode = ENGINE_ANALYZING;
-  Command("new");
+  HandleLine("new");
   ASSERT_EQ(bCommandPending, 1);
   bCommandPending = 1;
-  const std::string output = Command("new");
+  const std::string output = HandleLine("new");
   EXPECT_EQ(bCommandPending, 0);
   EXPECT_EQ(nGameMove, 0);
   EXPECT_EQ(output, "");  // no prompt while analysing
@@ -129,15 +120,15 @@ TEST(DeferredCommands, ActWhenHandledAgain) {
 
   nEngineMode = ENGINE_ANALYZING;
   bCommandPending = 1;
-  EXPECT_EQ(Command("setboard"), "Invalid command: setboard\n> ");
+  EXPECT_EQ(HandleLine("setboard"), "Invalid command: setboard\n> ");
   EXPECT_EQ(bCommandPending, 0);
 
   nEngineMode = ENGINE_ANALYZING;
   nComputerSide = BLACK;
-  Command("e2e4");
+  HandleLine("e2e4");
   ASSERT_EQ(bCommandPending, 1);
   EXPECT_EQ(nGameMove, 0);
-  Command("e2e4");
+  HandleLine("e2e4");
   EXPECT_EQ(bCommandPending, 0);
   EXPECT_EQ(nGameMove, 1);
   EXPECT_EQ(nComputerSide, 0);
@@ -147,7 +138,7 @@ TEST(DeferredCommands, ExitLeavesAnalysis) {
   ResetAll();
   nEngineMode = ENGINE_ANALYZING;
   nComputerSide = WHITE;
-  EXPECT_EQ(Command("exit"), "");
+  EXPECT_EQ(HandleLine("exit"), "");
   EXPECT_EQ(nEngineCommand, COMMAND_ABORT);
   EXPECT_EQ(nEngineMode, ENGINE_IDLE);
   EXPECT_EQ(nComputerSide, 0);
@@ -157,7 +148,7 @@ TEST(DeferredCommands, AnalyzeFromAnyMode) {
   for (int mode : {I, T, P}) {
     ResetAll();
     nEngineMode = mode;
-    EXPECT_EQ(Command("analyze"), "");
+    EXPECT_EQ(HandleLine("analyze"), "");
     EXPECT_EQ(nEngineMode, ENGINE_ANALYZING);
     EXPECT_EQ(nThinkTime, -1);
     EXPECT_EQ(nPollMask, 32767);
@@ -178,7 +169,7 @@ void StartPondering() {
 
 TEST(Pondering, HitTurnsTheSearchIntoThinking) {
   StartPondering();
-  const std::string output = Command("e7e5");
+  const std::string output = HandleLine("e7e5");
   EXPECT_EQ(nEngineMode, ENGINE_THINKING);
   EXPECT_EQ(nEngineCommand, COMMAND_NONE);
   EXPECT_GE(nPonderTicks, 1500u);
@@ -192,7 +183,7 @@ TEST(Pondering, HitTurnsTheSearchIntoThinking) {
 
 TEST(Pondering, MissStopsTheSearchWithoutAPrompt) {
   StartPondering();
-  const std::string output = Command("c7c5");
+  const std::string output = HandleLine("c7c5");
   EXPECT_EQ(nEngineMode, ENGINE_PONDERING);
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
   EXPECT_EQ(output, "");
@@ -206,10 +197,10 @@ TEST(Pondering, MissStopsTheSearchWithoutAPrompt) {
 // and the ponder search stops rather than go on with a stale position.
 TEST(Pondering, IllegalMoveTakesThePredictionBackOnce) {
   StartPondering();
-  EXPECT_EQ(Command("e7e4"), "< Illegal move/command:e7e4\n");
+  EXPECT_EQ(HandleLine("e7e4"), "< Illegal move/command:e7e4\n");
   EXPECT_EQ(nGameMove, 1);
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
-  Command("c7c5");
+  HandleLine("c7c5");
   EXPECT_EQ(nGameMove, 2);
   char fen[100];
   EXPECT_STREQ(PositionToFen(GameBoard, nSideToMove, fen),

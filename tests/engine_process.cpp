@@ -79,6 +79,11 @@ std::vector<std::string> TempFolder::List(const std::string& subfolder) const {
 
 std::string QuickIni(const std::string& extra) { return "hashsize=1\n" + extra; }
 
+std::string ReadTheLog(const TempFolder& folder) {
+  const std::vector<std::string> logs = folder.List("logs");
+  return logs.size() == 1 ? folder.Read("logs/" + logs[0]) : "";
+}
+
 EngineProcess::EngineProcess(const std::string& folder) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");

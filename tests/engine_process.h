@@ -26,6 +26,10 @@ class TempFolder {
 // The settings most tests start the engine with: a small table, no log.
 std::string QuickIni(const std::string& extra = "");
 
+// The one log file an engine run wrote into folder/logs; empty when there
+// is not exactly one.
+std::string ReadTheLog(const TempFolder& folder);
+
 class EngineProcess {
  public:
   // Starts the engine in `folder`.

@@ -47,10 +47,7 @@ struct Engine {
     return out.substr(start, end - start);
   }
   size_t lastMoveLine = 0;
-  std::string Log() {
-    const auto logs = folder.List("logs");
-    return logs.size() == 1 ? folder.Read("logs/" + logs[0]) : "";
-  }
+  std::string Log() { return ReadTheLog(folder); }
   TempFolder folder;
   std::unique_ptr<EngineProcess> process;
 };

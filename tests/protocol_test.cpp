@@ -193,9 +193,8 @@ TEST(Protocol, MissingNumbersKeepPreviousValues) {
   EXPECT_NE(t.output.find("Error (time needs the clock in centiseconds): time\n"), std::string::npos);
   EXPECT_NE(t.output.find("Error (perft needs a depth of 1 or more): perft\n"), std::string::npos);
   EXPECT_NE(t.output.find("Error (protover needs a version number): protover\n"), std::string::npos);
-  const auto logs = folder.List("logs");
-  ASSERT_EQ(logs.size(), 1u);
-  const std::string log = folder.Read("logs/" + logs[0]);
+  const std::string log = ReadTheLog(folder);
+  ASSERT_FALSE(log.empty());
   // The second level keeps 40 moves; the budget is a fortieth of the clock less the margin.
   const std::string levelLine = "< Finished level, nFischerInc = 0, nLevelMoves = 40\n";
   const size_t first = log.find(levelLine);

@@ -136,9 +136,8 @@ TEST(Input, EmptyAndBlankLines) {
   folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
   const Transcript t = RunEngine(folder.Path(), "xboard\n\n   \n\t\nquit\n");
   EXPECT_EQ(t.output.find("Illegal"), std::string::npos);
-  const auto logs = folder.List("logs");
-  ASSERT_EQ(logs.size(), 1u);
-  const std::string log = folder.Read("logs/" + logs[0]);
+  const std::string log = ReadTheLog(folder);
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.find("> Received \n"), std::string::npos) << log;
   EXPECT_NE(log.find("> Received    \n"), std::string::npos) << log;
   EXPECT_NE(log.find("> Received \t\n"), std::string::npos) << log;
@@ -158,10 +157,8 @@ TEST(Input, EndOfInputEndsTheEngineLikeQuit) {
   engine.Send("new");
   engine.CloseInput();
   EXPECT_EQ(engine.WaitExit(5000), 0);
-  const auto logs = folder.List("logs");
-  ASSERT_EQ(logs.size(), 1u);
   // The log was closed in order: everything up to the end is in it.
-  EXPECT_NE(folder.Read("logs/" + logs[0]).find("< Finished new\n"), std::string::npos);
+  EXPECT_NE(ReadTheLog(folder).find("< Finished new\n"), std::string::npos);
 }
 
 TEST(Input, EndOfInputDuringASearchEndsTheEngine) {

@@ -36,6 +36,14 @@ Move GameMove(const std::string& text) {
   return move;
 }
 
+std::string HandleLine(const std::string& line) {
+  std::snprintf(szInputLine, sizeof szInputLine, "%s\n", line.c_str());
+  std::sscanf(szInputLine, "%255s", szCommand);
+  StdoutCapture capture;
+  HandleCommand();
+  return capture.Finish();
+}
+
 StdoutCapture::StdoutCapture() {
   std::fflush(stdout);
   char templ[] = "/tmp/tharlen-stdout-XXXXXX";

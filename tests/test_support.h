@@ -15,6 +15,10 @@ void CopyGameToSearch();
 // there is none.
 Move GameMove(const std::string& text);
 
+// Hands one command line to the command handler as the input reader would;
+// returns what the handler printed.
+std::string HandleLine(const std::string& line);
+
 // Collects what the code under test writes to standard output.
 class StdoutCapture {
  public:

@@ -9,13 +9,6 @@
 
 namespace {
 
-void Command(const std::string& line) {
-  std::snprintf(szInputLine, sizeof szInputLine, "%s\n", line.c_str());
-  std::sscanf(szInputLine, "%255s", szCommand);
-  StdoutCapture quiet;
-  HandleCommand();
-}
-
 struct ClockCase {
   const char* name;
   const char* level;  // empty: no level command
@@ -43,8 +36,8 @@ TEST_P(Clocks, BudgetFromTheClock) {
   ResetAll();
   const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; i < c.plies; ++i) RecordMove(GameMove(shuffle[i % 4]));
-  Command(c.level);
-  Command(c.time);
+  HandleLine(c.level);
+  HandleLine(c.time);
   EXPECT_EQ(nTimeLeft, c.timeLeft);
   if (c.movesToGo) {
     EXPECT_EQ(nMovesToGo, c.movesToGo);
@@ -67,11 +60,11 @@ TEST(TimeControl, PollMaskByWholeSecondsOfBudget) {
 
 TEST(TimeControl, IncrementCreditedAtNineTenthsAndResetByNew) {
   ResetAll();
-  Command("level 0 5 3");
+  HandleLine("level 0 5 3");
   EXPECT_EQ(nFischerInc, 2700);
   EXPECT_EQ(nLevelMoves, 0);
-  Command("level 40 5 0");
-  Command("new");
+  HandleLine("level 40 5 0");
+  HandleLine("new");
   EXPECT_EQ(nFischerInc, 0);
   EXPECT_EQ(nLevelMoves, 40);  // the control itself survives a new game
 }
@@ -81,9 +74,8 @@ TEST(TimeControl, LogLinesOfLevelTimeAndANegativeClock) {
   folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
   const Transcript t = RunEngine(folder.Path(), "xboard\nlevel 0 5 3\ntime -5\ntime 30000\n");
   ASSERT_EQ(t.status, 0);
-  const auto logs = folder.List("logs");
-  ASSERT_EQ(logs.size(), 1u);
-  const std::string log = folder.Read("logs/" + logs[0]);
+  const std::string log = ReadTheLog(folder);
+  ASSERT_FALSE(log.empty());
   for (const char* line : {"< Finished level, nFischerInc = 2700, nLevelMoves = 0\n", "Clock is negative = -5!\n",
                            "< Finished time -- nThinkTime = 2700, nGameMove = 0\n",
                            "< Finished time -- nThinkTime = 10150, nGameMove = 0\n"}) {
