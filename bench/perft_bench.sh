@@ -2,7 +2,7 @@
 # Perft speed of the engine against Stockfish on the same positions, in one
 # run on the same machine.
 #
-#   bench/perft_bench.sh [path/to/tharlen]     (default: build/tharlen)
+#   bench/perft_bench.sh [path/to/tharlen]     (default: build/64/tharlen)
 #
 # Environment: RUNS (default 3) runs per position and program, the best one
 # counts; STOCKFISH, the Stockfish binary (default: stockfish on the PATH or
@@ -17,7 +17,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-engine="$(realpath "${1:-$here/build/tharlen}")"
+engine="$(realpath "${1:-$here/build/64/tharlen}")"
 runs="${RUNS:-3}"
 limit="${LIMIT:-4}"
 stockfish="${STOCKFISH:-$(command -v stockfish || echo /usr/games/stockfish)}"

@@ -69,17 +69,35 @@ TEST(TimeControl, IncrementCreditedAtNineTenthsAndResetByNew) {
   EXPECT_EQ(nLevelMoves, 40);  // the control itself survives a new game
 }
 
-TEST(TimeControl, LogLinesOfLevelTimeAndANegativeClock) {
+// The five worked examples as the log shows them, in one run.
+TEST(TimeControl, LogLinesOfTheWorkedExamples) {
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
-  const Transcript t = RunEngine(folder.Path(), "xboard\nlevel 0 5 3\ntime -5\ntime 30000\n");
+  const Transcript t = RunEngine(folder.Path(),
+                                 "xboard\n"
+                                 "level 40 5 0\ntime 30000\n"   // 298000 / 40
+                                 "level 0 5 3\ntime 30000\n"    // 298000 / 40 + 2700
+                                 "level 0 2 0\ntime 12000\n"    // 118000 / 60
+                                 "time 150\n"                    // below the margin: nothing left
+                                 "level 0 5 3\ntime 150\n"      // ... but the increment
+                                 "time -5\n");
   ASSERT_EQ(t.status, 0);
   const std::string log = ReadTheLog(folder);
   ASSERT_FALSE(log.empty());
-  for (const char* line : {"< Finished level, nFischerInc = 2700, nLevelMoves = 0\n", "Clock is negative = -5!\n",
+  size_t at = 0;
+  for (const char* line : {"< Finished level, nFischerInc = 0, nLevelMoves = 40\n",
+                           "< Finished time -- nThinkTime = 7450, nGameMove = 0\n",
+                           "< Finished level, nFischerInc = 2700, nLevelMoves = 0\n",
+                           "< Finished time -- nThinkTime = 10150, nGameMove = 0\n",
+                           "< Finished level, nFischerInc = 0, nLevelMoves = 0\n",
+                           "< Finished time -- nThinkTime = 1966, nGameMove = 0\n",
+                           "< Finished time -- nThinkTime = 0, nGameMove = 0\n",
                            "< Finished time -- nThinkTime = 2700, nGameMove = 0\n",
-                           "< Finished time -- nThinkTime = 10150, nGameMove = 0\n"}) {
-    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+                           "Clock is negative = -5!\n",
+                           "< Finished time -- nThinkTime = 2700, nGameMove = 0\n"}) {
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << log;
+    at = found + 1;
   }
 }
 

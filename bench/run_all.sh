@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the 64-bit engine and runs every benchmark, each against a reference
+# run in the same script: perft against Stockfish's perft, the fixed-depth
+# search against Stockfish searching the same positions single-threaded, and
+# the evaluation in evaluations per second.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+bash tools/setup.sh
+cmake -S . -B build/64 -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/64 -j "$(nproc)" >/dev/null
+stockfish="${STOCKFISH:-$(command -v stockfish || echo /usr/games/stockfish)}"
+depth="${DEPTH:-8}"
+
+echo "== perft against Stockfish"
+bash bench/perft_bench.sh build/64/tharlen || true
+
+echo
+echo "== evaluation"
+build/64/bench/eval_bench --benchmark_min_time=1
+
+echo
+echo "== fixed-depth search (depth $depth)"
+ours="$(build/64/bench/search_bench "$depth")"
+echo "$ours"
+our_nps="$(echo "$ours" | sed -n 's/.*nps \([0-9]*\).*/\1/p')"
+
+# Stockfish on the same positions, one thread, to the same depth: its nodes
+# per second are the reference for ours.
+fens="$(grep -o '"[^"]*/[^"]*"}' bench/search_bench.cpp | tr -d '"}')"
+sf_nodes=0
+sf_ms=0
+while IFS= read -r fen; do
+  coproc SF { "$stockfish"; }
+  printf 'setoption name Threads value 1\nsetoption name Hash value 64\nucinewgame\nposition fen %s\ngo depth %s\n' \
+    "$fen" "$depth" >&"${SF[1]}"
+  last=""
+  while IFS= read -r line <&"${SF[0]}"; do
+    case "$line" in
+      bestmove*) break ;;
+      *" nodes "*) last="$line" ;;
+    esac
+  done
+  echo quit >&"${SF[1]}"
+  wait "$SF_PID" || true
+  sf_nodes=$((sf_nodes + $(echo "$last" | sed -n 's/.* nodes \([0-9]*\).*/\1/p')))
+  sf_ms=$((sf_ms + $(echo "$last" | sed -n 's/.* time \([0-9]*\).*/\1/p')))
+done <<< "$fens"
+sf_nps=$((sf_ms > 0 ? sf_nodes * 1000 / sf_ms : 0))
+echo "stockfish: nodes $sf_nodes  time $sf_ms ms  nps $sf_nps"
+if [ "$sf_nps" -gt 0 ]; then
+  awk -v a="$our_nps" -v b="$sf_nps" 'BEGIN { printf "search speed ratio (ours / stockfish, nodes per second): %.2f\n", a / b }'
+fi
