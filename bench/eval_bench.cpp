@@ -4,7 +4,9 @@
 //
 //   PawnsChanged    every call rebuilds the pawn tables, as the first
 //                   evaluation after a pawn move in the search does;
-//   PawnTablesKept  the tables are current, as after a piece move.
+//   PawnTablesKept  the tables are current, as after a piece move;
+//   MoveGeneration  the reference: generating all legal moves of the same
+//                   positions, the other work every search node does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -117,8 +119,25 @@ void PawnTablesKept(benchmark::State& state) {
   Report(state, positions.size());
 }
 
+void MoveGeneration(benchmark::State& state) {
+  const std::vector<BenchPosition> positions = LoadPositions();
+  Move list[MAX_MOVES];
+  u16 count = 0;
+  for (auto _ : state) {
+    for (const BenchPosition& p : positions) {
+      Install(p);
+      GenerateMoves(SearchBoard, list, count, nSearchSide, 0);
+      benchmark::DoNotOptimize(count);
+    }
+  }
+  state.counters["positions/sec"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(positions.size()),
+                         benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(PawnsChanged);
 BENCHMARK(PawnTablesKept);
+BENCHMARK(MoveGeneration);
 BENCHMARK_MAIN();

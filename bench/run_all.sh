@@ -17,7 +17,14 @@ bash bench/perft_bench.sh build/64/tharlen || true
 
 echo
 echo "== evaluation"
-build/64/bench/eval_bench --benchmark_min_time=1
+evals="$(build/64/bench/eval_bench --benchmark_min_time=1 --benchmark_format=console 2>&1)"
+echo "$evals" | grep -E '^(PawnsChanged|PawnTablesKept|MoveGeneration)'
+# Rates as plain numbers: "4.2M/s" is 4200000.
+rate() { echo "$evals" | grep "^$1" | grep -o '=[0-9.]*[kMG]\?/s' | head -1 | tr -d '=' |
+         awk '{ v = $0 + 0; if ($0 ~ /k/) v *= 1e3; if ($0 ~ /M/) v *= 1e6; if ($0 ~ /G/) v *= 1e9; print v }'; }
+awk -v e="$(rate PawnsChanged)" -v k="$(rate PawnTablesKept)" -v g="$(rate MoveGeneration)" 'BEGIN {
+  printf "evaluations per second: %.2fM (pawn tables rebuilt), %.2fM (kept)\n", e / 1e6, k / 1e6
+  printf "ratio to generating the legal moves of the same positions: %.2f and %.2f\n", e / g, k / g }'
 
 echo
 echo "== fixed-depth search (depth $depth)"
@@ -25,15 +32,19 @@ ours="$(build/64/bench/search_bench "$depth")"
 echo "$ours"
 our_nps="$(echo "$ours" | sed -n 's/.*nps \([0-9]*\).*/\1/p')"
 
-# Stockfish on the same positions, one thread, to the same depth: its nodes
-# per second are the reference for ours.
+# Stockfish searches each position, one thread, for as many nodes as ours
+# did: the same amount of work, so the times compare directly.
 fens="$(grep -o '"[^"]*/[^"]*"}' bench/search_bench.cpp | tr -d '"}')"
+mapfile -t our_nodes < <(echo "$ours" | grep ' best ' | sed -n 's/.* nodes *\([0-9]*\).*/\1/p')
 sf_nodes=0
 sf_ms=0
+i=0
 while IFS= read -r fen; do
   coproc SF { "$stockfish"; }
-  printf 'setoption name Threads value 1\nsetoption name Hash value 64\nucinewgame\nposition fen %s\ngo depth %s\n' \
-    "$fen" "$depth" >&"${SF[1]}"
+  printf 'setoption name Threads value 1\nsetoption name Hash value 64\nucinewgame\nposition fen %s\nisready\n' \
+    "$fen" >&"${SF[1]}"
+  while IFS= read -r line <&"${SF[0]}"; do [ "$line" = readyok ] && break; done
+  printf 'go nodes %s\n' "${our_nodes[$i]}" >&"${SF[1]}"
   last=""
   while IFS= read -r line <&"${SF[0]}"; do
     case "$line" in
@@ -45,6 +56,7 @@ while IFS= read -r fen; do
   wait "$SF_PID" || true
   sf_nodes=$((sf_nodes + $(echo "$last" | sed -n 's/.* nodes \([0-9]*\).*/\1/p')))
   sf_ms=$((sf_ms + $(echo "$last" | sed -n 's/.* time \([0-9]*\).*/\1/p')))
+  i=$((i + 1))
 done <<< "$fens"
 sf_nps=$((sf_ms > 0 ? sf_nodes * 1000 / sf_ms : 0))
 echo "stockfish: nodes $sf_nodes  time $sf_ms ms  nps $sf_nps"

@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
 cmake -S . -B build/64 -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/64 -j "$(nproc)" >/dev/null
+cmake --build build/64 -j "$(nproc)" --target tharlen tharlen-book >/dev/null
 cd build/64/workdir
 exec ../tharlen
