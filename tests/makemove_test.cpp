@@ -162,30 +162,16 @@ TEST(MakeUnmake, EveryMoveOfRandomGames) {
   playout::Rng rng(77001);
   int kinds[KINDS] = {};
   int positions = 0;
-  constexpr int kGamesPerStart = 4;
-  constexpr int kMaxPlies = 120;
-  for (const char* fen : playout::kStartPositions) {
-    for (int game = 0; game < kGamesPerStart; ++game) {
-      Board board{};
-      u8 side = WHITE;
-      ASSERT_TRUE(playout::LoadPosition(fen, board, side)) << fen;
-      for (int ply = 0; ply < kMaxPlies; ++ply) {
-        Move list[MAX_MOVES];
-        u16 count = 0;
-        GenerateMoves(board, list, count, side, 0);
-        if (count == 0) break;
-        for (int i = 0; i < count; ++i) {
-          CheckMakeUnmake(board, side, list[i]);
-          if (testing::Test::HasFatalFailure()) return;
-          ++kinds[KindOf(list[i], side)];
-        }
-        ++positions;
-        Move move = list[rng.Below(count)];
-        MakeMove(move, board);
-        side ^= COLOR_MASK;
-      }
+  const bool walked = playout::ForEachRandomGamePosition(rng, 4, 120, [&](Board& board, u8 side, Move* list, int count) {
+    for (int i = 0; i < count; ++i) {
+      CheckMakeUnmake(board, side, list[i]);
+      if (testing::Test::HasFatalFailure()) return false;
+      ++kinds[KindOf(list[i], side)];
     }
-  }
+    positions += count > 0;
+    return true;
+  });
+  ASSERT_TRUE(walked);
   EXPECT_GT(positions, 3000);
   const char* names[KINDS] = {"quiet",     "capture",     "en passant", "white O-O",        "white O-O-O",
                               "black O-O", "black O-O-O", "promotion",  "capture promotion"};

@@ -495,26 +495,11 @@ void CompareOnePosition(const Board& board, u8 side, Coverage& seen) {
 TEST(GeneratorAgainstReference, RandomGames) {
   playout::Rng rng(20240611);
   Coverage seen;
-  constexpr int kGamesPerStart = 12;
-  constexpr int kMaxPlies = 120;
-  for (const char* fen : playout::kStartPositions) {
-    for (int game = 0; game < kGamesPerStart; ++game) {
-      Board board{};
-      u8 side = WHITE;
-      ASSERT_TRUE(playout::LoadPosition(fen, board, side)) << fen;
-      for (int ply = 0; ply < kMaxPlies; ++ply) {
-        CompareOnePosition(board, side, seen);
-        if (testing::Test::HasFatalFailure()) return;
-        Move list[MAX_MOVES];
-        u16 count = 0;
-        GenerateMoves(board, list, count, side, 0);
-        if (count == 0) break;
-        Move move = list[rng.Below(count)];
-        MakeMove(move, board);
-        side ^= COLOR_MASK;
-      }
-    }
-  }
+  const bool walked = playout::ForEachRandomGamePosition(rng, 12, 120, [&](Board& board, u8 side, Move*, int) {
+    CompareOnePosition(board, side, seen);
+    return !testing::Test::HasFatalFailure();
+  });
+  ASSERT_TRUE(walked);
   // The games must have reached the rules under test, or the comparison
   // proves little.
   EXPECT_GT(seen.positions, 10000);

@@ -50,6 +50,32 @@ inline bool LoadPosition(const std::string& fen, Board& board, u8& side) {
   return true;
 }
 
+// Random games from every start position: visit(board, side, moves, count)
+// sees each position with its legal moves before one of them, drawn from rng,
+// is played. A game ends without legal moves or after maxPlies; the walk
+// stops early when visit returns false.
+template <typename Visit>
+bool ForEachRandomGamePosition(Rng& rng, int gamesPerStart, int maxPlies, Visit visit) {
+  for (const char* fen : kStartPositions) {
+    for (int game = 0; game < gamesPerStart; ++game) {
+      Board board{};
+      u8 side = WHITE;
+      if (!LoadPosition(fen, board, side)) return false;
+      for (int ply = 0; ply < maxPlies; ++ply) {
+        Move list[MAX_MOVES];
+        u16 count = 0;
+        GenerateMoves(board, list, count, side, 0);
+        if (!visit(board, side, list, count)) return false;
+        if (count == 0) break;
+        Move move = list[rng.Below(count)];
+        MakeMove(move, board);
+        side ^= COLOR_MASK;
+      }
+    }
+  }
+  return true;
+}
+
 inline std::string Fen(const Board& board, u8 side) {
   char text[100];
   return PositionToFen(board, side, text);
