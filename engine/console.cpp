@@ -74,11 +74,6 @@ void TakeLine() {
 
 }  // namespace
 
-void ResetInputBuffer() {
-  nBufferStart = nBufferEnd = 0;
-  bEndOfInput = false;
-}
-
 // Standard output is unbuffered from the first line on, so the interface
 // sees every line at once. A vanished interface must not kill the engine
 // with a signal halfway through a line: the end of its input ends the engine

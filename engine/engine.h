@@ -76,7 +76,6 @@ int ReadCommandLine(int block);
 // Reads a line (blocking or not) and hands it to the command handler. End of
 // input ends the engine as quit does.
 void ReadAndHandleCommand(int block);
-void ResetInputBuffer();  // forgets buffered input (tests)
 
 // ---- Platform (platform.cpp) ---------------------------------------------------
 u32 GetTickCount();

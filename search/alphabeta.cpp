@@ -56,8 +56,7 @@ bool TouchesPawns(const Move& move, u8 moverType) {
   return moverType == PAWN || (move.bCaptured && PieceType(move.bCaptured) == PAWN);
 }
 
-void MakeSearchMove(Move& move) {
-  const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
+void MakeSearchMove(Move& move, u8 moverType) {
   MakeMove(move, SearchBoard);
   nSearchSide ^= COLOR_MASK;
   move.uSigAfter = GetSig(SearchBoard);
@@ -237,7 +236,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
     const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
-    MakeSearchMove(move);
+    MakeSearchMove(move, moverType);
 
     int depth = nDepth;
     const bool reduced = MayReduce(move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
@@ -314,7 +313,7 @@ int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
     if (SkipInQuiesce(move, nStand, nAlpha, sqLastTo)) continue;
-    MakeSearchMove(move);
+    MakeSearchMove(move, PieceType(SearchBoard.aCell[move.sqFrom]));
     ++nQDepth;
     const int v = -Quiesce(-nBeta, -nAlpha, &local, nQDepth == 1 ? NO_SQUARE : move.sqTo);
     UnmakeSearchMove(move);

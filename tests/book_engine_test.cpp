@@ -49,13 +49,11 @@ bool HasSearchLine(const std::string& output) {
   return false;
 }
 
-size_t Mark(EngineProcess& engine) { return engine.Output().size() - engine.OutputSinceMark().size(); }
-
 // The next move the engine sends ("move e2e4" on a line of its own), and
 // where in the output it starts; empty when none comes.
 std::string NextMove(EngineProcess& engine, size_t* at = nullptr, int timeoutMs = 120000) {
   if (!engine.WaitFor("\nmove ", timeoutMs)) return "";
-  const size_t start = Mark(engine);
+  const size_t start = engine.Mark();
   if (at) *at = start;
   if (!engine.WaitFor("\n", timeoutMs)) return "";
   const std::string text = engine.Output().substr(start);
@@ -220,9 +218,9 @@ TEST(BookPonder, NotAskedBeforeAPonderSearchButAtThePonderHit) {
   ASSERT_FALSE(first.empty()) << engine.Output();
   // The ponder search shows the expected reply in brackets on its lines.
   ASSERT_TRUE(engine.WaitFor("(", 120000)) << engine.Output();
-  const size_t open = Mark(engine);
+  const size_t open = engine.Mark();
   ASSERT_TRUE(engine.WaitFor(")", 120000)) << engine.Output();
-  const std::string expected = engine.Output().substr(open, Mark(engine) - 1 - open);
+  const std::string expected = engine.Output().substr(open, engine.Mark() - 1 - open);
   EXPECT_EQ(engine.Output().find("\nmove ", movedAt), std::string::npos)
       << "a move was sent before the ponder search:\n" << engine.Output();
   ASSERT_EQ(bookReply.count(first + " " + expected), 1u) << first << " " << expected;

@@ -48,8 +48,6 @@ class EngineProcess {
   int WaitExit(int timeoutMs = 20000);
   bool Running();
   const std::string& Output() { return output_; }
-  std::string OutputSinceMark() const { return output_.substr(mark_); }
-  void SetMark() { mark_ = output_.size(); }
   size_t Mark() const { return mark_; }
 
  private:
