@@ -16,19 +16,69 @@ int bInputIsPipe = 1;
 
 namespace {
 
-constexpr int MAX_LINE = INPUT_LINE_SIZE - 1;  // characters of one line, line end included
 char InputBuffer[4096];
 int nBufferStart = 0;
 int nBufferEnd = 0;
 bool bEndOfInput = false;
+// The tail of a line that was too long is still being dropped.
+bool bDroppingLine = false;
 
 int Buffered() { return nBufferEnd - nBufferStart; }
 
-// A whole line is buffered: a line end, or as many characters as a line holds.
-bool LineBuffered() {
-  return Buffered() >= MAX_LINE ||
-         std::memchr(InputBuffer + nBufferStart, '\n', static_cast<size_t>(Buffered())) != nullptr;
+const char* NextLineEnd(int within) {
+  const int span = Buffered() < within ? Buffered() : within;
+  return static_cast<const char*>(std::memchr(InputBuffer + nBufferStart, '\n', static_cast<size_t>(span)));
 }
+
+// A line longer than any command is never one: it goes whole, its tail
+// included, so that no part of it can act as a command of its own.
+void RefuseLongLine() {
+  char word[24];
+  int n = 0;
+  while (n < Buffered() && n < static_cast<int>(sizeof word) - 1 && InputBuffer[nBufferStart + n] > ' ') {
+    word[n] = InputBuffer[nBufferStart + n];
+    ++n;
+  }
+  word[n] = 0;
+  LogPrint("> Received a line of more than %d characters, dropped\n", MAX_LINE_CHARS);
+  if (bUci) {
+    std::printf("info string line too long, ignored: %s\n", word);
+  } else {
+    std::printf("Error (line too long): %s\n", word);
+  }
+  std::fflush(stdout);
+}
+
+// Drops too long lines from the front of the buffer; true when a whole line
+// of acceptable length waits there.
+bool LineBuffered() {
+  for (;;) {
+    if (bDroppingLine) {
+      const char* end = NextLineEnd(Buffered());
+      if (!end) {
+        nBufferStart = nBufferEnd;
+        return false;
+      }
+      nBufferStart = static_cast<int>(end - InputBuffer) + 1;
+      bDroppingLine = false;
+    }
+    // The line, a carriage return and the line end.
+    const char* end = NextLineEnd(MAX_LINE_CHARS + 2);
+    if (end) {
+      int length = static_cast<int>(end - (InputBuffer + nBufferStart));
+      if (length > 0 && end[-1] == '\r') --length;
+      if (length <= MAX_LINE_CHARS) return true;
+    } else if (Buffered() <= (bEndOfInput ? MAX_LINE_CHARS : MAX_LINE_CHARS + 1)) {
+      return false;  // still arriving, or the last line of the input
+    }
+    RefuseLongLine();
+    bDroppingLine = true;
+  }
+}
+
+// A line is waiting, or the input has ended (perhaps with a last line
+// without a line end).
+bool InputReady() { return LineBuffered() || bEndOfInput; }
 
 // Reads what standard input has into the buffer. Without block, returns at
 // once when nothing waits.
@@ -60,7 +110,7 @@ void FillBuffer(bool block) {
 // as a plain one.
 void TakeLine() {
   int length = 0;
-  while (length < Buffered() && length < MAX_LINE) {
+  while (length < Buffered() && length < MAX_LINE_CHARS + 2) {
     if (InputBuffer[nBufferStart + length++] == '\n') break;
   }
   std::memcpy(szInputLine, InputBuffer + nBufferStart, static_cast<size_t>(length));
@@ -89,14 +139,14 @@ void SetUpConsole() {
 }
 
 int InputAvailable() {
-  if (LineBuffered() || bEndOfInput) return 1;
+  if (InputReady()) return 1;
   FillBuffer(false);
-  return LineBuffered() || bEndOfInput;
+  return InputReady();
 }
 
 int ReadCommandLine(int block) {
   if (!block && !InputAvailable()) return 0;
-  while (!LineBuffered() && !bEndOfInput) FillBuffer(true);
+  while (!InputReady()) FillBuffer(true);
   if (Buffered() == 0) return -1;
   TakeLine();
   if (std::strcmp(szInputLine, "\n") == 0) return 0;
@@ -108,6 +158,9 @@ int ReadCommandLine(int block) {
 }
 
 void ReadAndHandleCommand(int block) {
+  // A deferred command still waits in the line buffers: reading now would
+  // lose it.
+  if (bCommandPending) return;
   const int result = ReadCommandLine(block);
   if (result < 0) QuitEngine();
   if (result > 0) HandleCommand();

@@ -37,6 +37,8 @@ extern int bXboard;
 extern int bKibitz;
 extern int bLogging;
 extern int bComputerOpponent;
+// The GUI speaks UCI: chosen by the first command, kept for the run.
+extern int bUci;
 extern int bBookMove;
 extern Move mvBest;
 extern Move mvPonder;
@@ -60,12 +62,45 @@ extern int nTimeLeft;
 extern int nMovesToGo;
 extern int nThinkTime;
 extern int nPollMask;
+// The engine's clock from the last `time` (ms; -1 before the first), and the limit no search may
+// pass (ms since its start, pondering not counted).
+extern int nClockMs;
+extern int nHardLimit;
+// The fixed part of the margin kept on the clock for the GUI's and the pipe's
+// delay (ms).
+constexpr int DEFAULT_MOVE_OVERHEAD = 50;
+extern int nMoveOverhead;
 void HandleLevel();
 void HandleTime();
+void HandleOpponentTime();
 int PollMaskForBudget(int thinkTimeMs);
+int TimeMargin(int clockMs);
+// Budget, hard limit and polling rate from a clock, the credited increment
+// and the moves left to the next control (0: none).
+void SetBudget(int clockMs, int increment, int movesToGo);
+// The same from the last `time` and the `level` control, counting the moves
+// of the session from the engine's own; nothing when no clock has come yet.
+void AllocateTime();
+// A search that only a stop, a depth or a node count ends.
+void SetNoTimeLimit();
+// A fixed time for the move (ms).
+void SetMoveTime(int ms);
+
+// ---- Numbers in command lines (numbers.cpp) ------------------------------------
+// A whole decimal number with an optional sign after blanks, held within
+// +-10^15; false when none stands there or the word goes on past its digits.
+bool ReadInteger(const char*& p, long long& value);
+// Seconds with an optional fraction (0.1) as milliseconds; no sign.
+bool ReadSecondsAsMs(const char*& p, long long& ms);
+// The next blank-delimited word, cut to size - 1 characters; false at the
+// end of the line.
+bool ReadWord(const char*& p, char* word, int size);
 
 // ---- Console and input (console.cpp) -------------------------------------------
-constexpr int INPUT_LINE_SIZE = 256;
+// The longest line the engine takes, its line end not counted; longer ones
+// are dropped whole.
+constexpr int MAX_LINE_CHARS = 255;
+constexpr int INPUT_LINE_SIZE = MAX_LINE_CHARS + 3;
 extern char szInputLine[INPUT_LINE_SIZE];
 extern char szCommand[INPUT_LINE_SIZE];
 extern int bInputIsPipe;
@@ -116,3 +151,6 @@ void PlayEngineTurn();
 // Takes a predicted reply that is still on the board back and drops an armed
 // ponder request.
 void CancelPonder();
+// Takes the predicted reply back when it stands on the board; false when
+// none does.
+bool TakeBackPonderReply();

@@ -27,6 +27,25 @@ long long ReadSettingNumber(const char* p) {
 
 bool StartsWith(const char* line, const char* key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
 
+// Reads the next line of the file; a line too long for the buffer is
+// skipped whole, its tail included, with one message. False at the end.
+bool ReadSettingLine(FILE* file, char* line, int size, int& number) {
+  for (;;) {
+    if (!std::fgets(line, size, file)) return false;
+    ++number;
+    size_t length = std::strlen(line);
+    const bool complete = length > 0 && line[length - 1] == '\n';
+    if (!complete && !std::feof(file)) {
+      int c;
+      while ((c = std::fgetc(file)) != EOF && c != '\n') ++length;
+    }
+    if (complete) --length;
+    if (complete && length > 0 && line[length - 1] == '\r') --length;
+    if (length <= MAX_LINE_CHARS) return true;
+    std::printf("Error (line too long): Tharlen.ini line %d\n", number);
+  }
+}
+
 }  // namespace
 
 // A power of two stays as it is; anything else becomes the smallest power of
@@ -56,9 +75,10 @@ void ReadIniFile() {
     return;
   }
   char line[INPUT_LINE_SIZE];
+  int number = 0;
   bool haveHashSize = false;
   long long hashSize = 0;
-  while (std::fgets(line, sizeof line, file) && line[0]) {
+  while (ReadSettingLine(file, line, sizeof line, number) && line[0]) {
     if (StartsWith(line, "logfile=")) {
       bLogging = line[8] == '1';
     } else if (StartsWith(line, "kibitz=")) {

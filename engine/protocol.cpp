@@ -31,6 +31,17 @@ void Defer(int request) {
 
 void Finished(const char* name) { LogPrint("< Finished %s\n", name); }
 
+// Deeper counts would take years; the depth is also the recursion's.
+constexpr int MAX_PERFT_DEPTH = 20;
+
+// A move the engine does not take. A GUI knows a refusal only by a line
+// that starts with "Illegal move"; the log keeps the engine's own wording.
+void RefuseMove() {
+  LogPrint("< Illegal move/command:%s\n", szCommand);
+  std::printf("Illegal move: %s\n", szCommand);
+  std::fflush(stdout);
+}
+
 // The text after the command word on the input line.
 const char* Arguments() {
   const char* p = szInputLine;
@@ -52,10 +63,9 @@ void SendFeatures() {
 }
 
 void CommandProtover() {
-  char word[INPUT_LINE_SIZE];
-  int version = 0;
-  const int fields = std::sscanf(szInputLine, "%255s %d", word, &version);
-  if (fields < 2) {
+  const char* p = Arguments();
+  long long version = 0;
+  if (!ReadInteger(p, version)) {
     std::printf("Error (protover needs a version number): protover\n");
   } else if (version == 2) {
     SendFeatures();
@@ -120,18 +130,18 @@ void CommandPerft() {
     PrintPrompt();
     return;
   }
-  char word[INPUT_LINE_SIZE];
-  int depth = 0;
-  if (std::sscanf(szInputLine, "%255s %d", word, &depth) != 2 || depth < 1) {
-    std::printf("Error (perft needs a depth of 1 or more): perft\n");
+  const char* p = Arguments();
+  long long depth = 0;
+  if (!ReadInteger(p, depth) || depth < 1 || depth > MAX_PERFT_DEPTH) {
+    std::printf("Error (perft needs a depth from 1 to %d): perft\n", MAX_PERFT_DEPTH);
     PrintPrompt();
     return;
   }
   SearchBoard = GameBoard;
   nSearchSide = nSideToMove;
   const u32 start = GetTickCount();
-  const uint64_t total = Perft(depth);
-  std::printf("perft %d = %llu in time %ld\n", depth, static_cast<unsigned long long>(total),
+  const uint64_t total = Perft(static_cast<int>(depth));
+  std::printf("perft %lld = %llu in time %ld\n", depth, static_cast<unsigned long long>(total),
               static_cast<long>(TicksSince(start)));
   PrintPrompt();
 }
@@ -178,13 +188,21 @@ void CommandGo() {
 
 // force, white, black and playother: change who plays what, stopping a
 // thinking or pondering search first.
+// A thinking or pondering search stops and plays nothing. A predicted reply
+// on the board goes first, so that what follows acts on the game's own
+// position and side to move.
+void StopForSideChange() {
+  if (ThinkingOrPondering()) nEngineCommand = COMMAND_ABORT;
+  TakeBackPonderReply();
+}
+
 void CommandSides(const char* name) {
   if (Analyzing()) {
     RefuseCommand();
     PrintPrompt();
     return;
   }
-  if (ThinkingOrPondering()) nEngineCommand = COMMAND_ABORT;
+  StopForSideChange();
   if (std::strcmp(name, "white") == 0) {
     nSideToMove = WHITE;
     nComputerSide = BLACK;
@@ -238,6 +256,26 @@ void CommandUndo() {
   bCommandPending = 0;
 }
 
+// The user takes back a move of each side and goes on playing against the
+// engine, which keeps its colour.
+void CommandRemove() {
+  const int realPlies = nGameMove - (bPonderReplyMade ? 1 : 0);
+  if (realPlies < 2) {
+    std::printf("No moves to undo!\n");
+    PromptUnlessAnalyzing();
+    return;
+  }
+  if (Searching() && !bCommandPending) {
+    Defer(COMMAND_ABORT);
+    return;
+  }
+  TakeBackMove();
+  TakeBackMove();
+  PromptUnlessAnalyzing();
+  Finished("remove");
+  bCommandPending = 0;
+}
+
 void CommandPost(int post, const char* name) {
   if (Analyzing()) {
     RefuseCommand();
@@ -254,7 +292,7 @@ void CommandResult() {
     RefuseCommand();
     return;
   }
-  if (ThinkingOrPondering()) nEngineCommand = COMMAND_ABORT;
+  StopForSideChange();
   nComputerSide = 0;
   PrintPrompt();
   Finished("result");
@@ -262,6 +300,10 @@ void CommandResult() {
 }
 
 void CommandAnalyze() {
+  // A ponder search works on the predicted reply, which the GUI never had:
+  // it stops, and the analysis starts afresh on the game's position.
+  if (nEngineMode == ENGINE_PONDERING) nEngineCommand = COMMAND_ABORT;
+  TakeBackPonderReply();
   nEngineMode = ENGINE_ANALYZING;
   nThinkTime = -1;
   nPollMask = 32767;
@@ -297,6 +339,7 @@ void PonderResult(const Move& move) {
   LogPrint("Ponder hit!\n");
   nPonderTicks = GetTickCount() - nStartTicks;
   nEngineMode = ENGINE_THINKING;
+  AllocateTime();
   PositionToFen(GameBoard, nSideToMove, szBookKey);
   ProbeBook();
   if (szBookFrom[0]) {
@@ -308,7 +351,9 @@ void PonderResult(const Move& move) {
 void CommandMove() {
   LogPrint("In move handling with %s\n", szCommand);
   if (nEngineMode == ENGINE_THINKING) {
-    RefuseCommand();
+    // The opponent's move is not expected while the engine thinks.
+    LogPrint("%s command not handled while engine is thinking\n", szCommand);
+    RefuseMove();
     return;
   }
   if (Analyzing() && !bCommandPending) {
@@ -326,7 +371,7 @@ void CommandMove() {
   }
   Move move{};
   if (bPositionInvalid || !FindMoveByText(GameBoard, nSideToMove, szCommand, move)) {
-    Report("< Illegal move/command:%s\n", szCommand);
+    RefuseMove();
     // While pondering the prediction is off the board by now: stop the
     // ponder search so that it can never play on a stale position.
     if (pondering) nEngineCommand = COMMAND_MOVE_NOW;
@@ -404,7 +449,9 @@ void HandleCommand() {
   else if (is("hard")) CommandFlag(bPonder, 1, "hard");
   else if (is("easy")) CommandFlag(bPonder, 0, "easy");
   else if (is("computer")) CommandFlag(bComputerOpponent, 1, "computer");
-  else if (is("otim") || is("remove") || is("ping") || is("random") || is("accepted") || is("rejected") ||
+  else if (is("otim")) HandleOpponentTime();
+  else if (is("remove")) CommandRemove();
+  else if (is("ping") || is("random") || is("accepted") || is("rejected") ||
            is("variant") || is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
            is("rating") || is("edit")) CommandIgnored();
   else CommandMove();

@@ -18,6 +18,7 @@ int bXboard = 0;
 int bKibitz = 0;
 int bLogging = 0;
 int bComputerOpponent = 0;
+int bUci = 0;
 int bBookMove = 0;
 Move mvBest;
 Move mvPonder;
@@ -52,6 +53,9 @@ void ResetEngineState() {
   nLevelMoves = nFischerInc = nTimeLeft = nMovesToGo = 0;
   nThinkTime = 1000;
   nPollMask = 8191;
+  nClockMs = -1;
+  nHardLimit = 0;
+  nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
   szInputLine[0] = szCommand[0] = 0;
 }
 

@@ -1,6 +1,10 @@
 // The clock: `level` sets the control, `time` gives the engine's clock before
-// each of its moves, and every `time` recomputes the budget for the next move
-// and how often the search polls its input.
+// each of its moves. From them come the budget for the next move, the hard
+// limit that no search may pass, and how often the search polls its input.
+// The budget is worked out again when the engine's search starts, so that
+// the moves still to play in a session are counted from the engine's own
+// moves whatever order the clock and the opponent's move came in.
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -12,13 +16,23 @@ int nTimeLeft = 0;
 int nMovesToGo = 0;
 int nThinkTime = 1000;
 int nPollMask = 8191;
+int nClockMs = -1;
+int nHardLimit = 0;
+int nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
 
 namespace {
 
-constexpr int SAFETY_MARGIN_MS = 2000;
+// The budget keeps this much of the clock in hand.
+constexpr int BUDGET_RESERVE_MS = 2000;
 // The increment is credited at nine tenths of its value.
 constexpr int INCREMENT_FACTOR = 900;
-constexpr int MAX_CLOCK_CS = 100000000;
+// A clock beyond a few weeks tells nothing more.
+constexpr long long MAX_CLOCK_CS = 100000000;
+constexpr long long MAX_INCREMENT_MS = 86400000;  // a day
+constexpr long long MAX_LEVEL_MOVES = 10000;
+// The share of the clock that the hard limit leaves besides the fixed
+// overhead: the GUI's and the pipe's delay grows with a loaded machine.
+constexpr int MARGIN_SHARE = 32;
 
 struct PollStep {
   int nSeconds;
@@ -28,6 +42,19 @@ struct PollStep {
 constexpr PollStep PollSteps[] = {
     {60, 32767}, {30, 20479}, {10, 12287}, {5, 8191}, {2, 4095}, {1, 2047}, {0, 511},
 };
+
+// Moves the engine has played in this game when it is its turn, counted
+// from the game's first position: at its turn its opponent has played as
+// many moves or one more.
+int OwnMovesPlayed() {
+  const bool enginesTurn = nComputerSide == 0 || nComputerSide == nSideToMove;
+  return enginesTurn ? nGameMove / 2 : (nGameMove + 1) / 2;
+}
+
+int SessionMovesToGo() {
+  if (nLevelMoves <= 0) return 0;
+  return nLevelMoves - OwnMovesPlayed() % nLevelMoves;
+}
 
 }  // namespace
 
@@ -39,47 +66,107 @@ int PollMaskForBudget(int thinkTimeMs) {
   return PollSteps[std::size(PollSteps) - 1].nMask;
 }
 
+int TimeMargin(int clockMs) { return nMoveOverhead + clockMs / MARGIN_SHARE; }
+
+void SetBudget(int clockMs, int increment, int movesToGo) {
+  nClockMs = clockMs > 0 ? clockMs : 0;
+  nTimeLeft = nClockMs - BUDGET_RESERVE_MS;
+  if (nTimeLeft <= 0) nTimeLeft = 0;
+  const int divisor = nTimeLeft <= 120000 ? 60 : 40;
+  nMovesToGo = movesToGo;
+  long long budget;
+  if (increment != 0) {
+    budget = nTimeLeft / divisor + static_cast<long long>(increment);
+  } else if (movesToGo > 0) {
+    budget = nTimeLeft / movesToGo;
+  } else {
+    budget = nTimeLeft / divisor;
+  }
+  // The hard limit: half of what is left with the increment, or the whole
+  // budget when that is more (the last move of a session may use all that is
+  // left); but never the whole clock, since the increment only comes after
+  // the move and the GUI's delay counts against the engine.
+  long long hard = (static_cast<long long>(nTimeLeft) + increment) / 2;
+  if (budget > hard) hard = budget;
+  long long cap = static_cast<long long>(nClockMs) - TimeMargin(nClockMs);
+  if (cap < 0) cap = 0;
+  if (hard > cap) hard = cap;
+  if (budget > hard) budget = hard;
+  nHardLimit = static_cast<int>(hard);
+  nThinkTime = static_cast<int>(budget);
+  nPollMask = PollMaskForBudget(nThinkTime);
+}
+
+void SetNoTimeLimit() {
+  nHardLimit = INT_MAX;
+  nThinkTime = INT_MAX;
+  nPollMask = PollMaskForBudget(nThinkTime);
+}
+
+void SetMoveTime(int ms) {
+  int limit = ms - nMoveOverhead;
+  if (limit < 0) limit = 0;
+  nClockMs = ms;
+  nTimeLeft = limit;
+  nMovesToGo = 0;
+  nHardLimit = nThinkTime = limit;
+  nPollMask = PollMaskForBudget(limit);
+}
+
+void AllocateTime() {
+  if (nClockMs < 0) return;
+  SetBudget(nClockMs, nFischerInc, SessionMovesToGo());
+}
+
 void HandleLevel() {
+  const char* p = szInputLine;
   char word[INPUT_LINE_SIZE], base[INPUT_LINE_SIZE];
-  int moves = 0, increment = 0;
-  if (std::sscanf(szInputLine, "%255s %d %255s %d", word, &moves, base, &increment) != 4 || moves < 0 ||
-      increment < 0) {
+  long long moves = 0, increment = 0;
+  ReadWord(p, word, sizeof word);
+  // The base time is text (5 or 2:30) and not used: the clock comes with
+  // every `time`. The increment may have a fraction (0.1).
+  if (!ReadInteger(p, moves) || moves < 0 || !ReadWord(p, base, sizeof base) ||
+      !ReadSecondsAsMs(p, increment)) {
     // Keep the control we have rather than guess at the missing numbers.
     std::printf("Error (level needs moves, base and increment): level\n");
   } else {
-    nLevelMoves = moves;
-    nFischerInc = increment * INCREMENT_FACTOR;
+    nLevelMoves = static_cast<int>(moves < MAX_LEVEL_MOVES ? moves : MAX_LEVEL_MOVES);
+    if (increment > MAX_INCREMENT_MS) increment = MAX_INCREMENT_MS;
+    nFischerInc = static_cast<int>(increment * INCREMENT_FACTOR / 1000);
   }
   if (nEngineMode != ENGINE_THINKING) PrintPrompt();
   LogPrint("< Finished level, nFischerInc = %d, nLevelMoves = %d\n", nFischerInc, nLevelMoves);
 }
 
 void HandleTime() {
-  int centiseconds = 0;
-  if (std::sscanf(szInputLine, "time %d", &centiseconds) != 1) {
+  const char* p = szInputLine;
+  char word[INPUT_LINE_SIZE];
+  long long centiseconds = 0;
+  ReadWord(p, word, sizeof word);
+  if (!ReadInteger(p, centiseconds)) {
     std::printf("Error (time needs the clock in centiseconds): time\n");
     PrintPrompt();
     return;
   }
-  // A clock beyond a few weeks tells nothing more and would overflow.
-  int clockMs = centiseconds > MAX_CLOCK_CS ? MAX_CLOCK_CS * 10 : centiseconds * 10;
+  if (centiseconds > MAX_CLOCK_CS) centiseconds = MAX_CLOCK_CS;
   if (centiseconds <= 0) {
-    LogPrint("Clock is negative = %d!\n", centiseconds);
-    clockMs = 0;
+    LogPrint("Clock is negative = %lld!\n", centiseconds);
+    centiseconds = 0;
   }
-  nTimeLeft = clockMs - SAFETY_MARGIN_MS;
-  if (nTimeLeft <= 0) nTimeLeft = 0;
-  const int divisor = nTimeLeft <= 120000 ? 60 : 40;
-  if (nFischerInc != 0) {
-    nThinkTime = nTimeLeft / divisor + nFischerInc;
-  } else if (nLevelMoves != 0) {
-    const unsigned played = static_cast<unsigned>(nGameMove + 1) / 2;
-    nMovesToGo = static_cast<int>(static_cast<unsigned>(nLevelMoves) - played % static_cast<unsigned>(nLevelMoves));
-    nThinkTime = nTimeLeft / nMovesToGo;
-  } else {
-    nThinkTime = nTimeLeft / divisor;
-  }
-  nPollMask = PollMaskForBudget(nThinkTime);
+  SetBudget(static_cast<int>(centiseconds * 10), nFischerInc, SessionMovesToGo());
   PrintPrompt();
   LogPrint("< Finished time -- nThinkTime = %d, nGameMove = %d\n", nThinkTime, nGameMove);
+}
+
+void HandleOpponentTime() {
+  const char* p = szInputLine;
+  char word[INPUT_LINE_SIZE];
+  long long centiseconds = 0;
+  ReadWord(p, word, sizeof word);
+  if (!ReadInteger(p, centiseconds)) {
+    std::printf("Error (otim needs the clock in centiseconds): otim\n");
+  }
+  // The opponent's clock plays no part in the engine's budget.
+  LogPrint("< %s not supported\n", szCommand);
+  if (nEngineMode != ENGINE_THINKING) PrintPrompt();
 }

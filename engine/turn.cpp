@@ -63,7 +63,7 @@ bool TryBookMove() {
   MoveToText(line, move, 1);
   std::printf("\n%s\n", line);
   std::fflush(stdout);
-  if (bKibitz || bComputerOpponent) std::printf("tellics kibitz book move:%s", line);
+  if (bKibitz || bComputerOpponent) std::printf("tellics kibitz book move:%s\n", line);
   LogPrint("< book %s\n", line);
   RecordMove(move);
   return true;
@@ -79,18 +79,25 @@ void GameEndCheck() {
   nComputerSide = 0;
 }
 
-// Reports the final line and plays mvBest. Returns false when there is no
-// legal move to play.
-bool ReportAndPlay(int score) {
-  Move move{};
-  if (!FindLegalMove(mvBest, move) && !FirstChoiceMove(move)) return false;
-  mvBest = move;
+// The search line for the move about to be sent. A search stopped before its
+// first root move was done has no score for it: no line then.
+void PrintFinalLine(int score) {
+  if (score == NO_SCORE) return;
   if (score != INFINITE_SCORE && score != -INFINITE_SCORE) {
     PrintSearchLine(score, nSideToMove, "", 1);
     nLastScore = score;
   } else {
     PrintSearchLine(nLastScore, nSideToMove ^ COLOR_MASK, "", 1);
   }
+}
+
+// Reports the final line and plays mvBest. Returns false when there is no
+// legal move to play.
+bool ReportAndPlay(int score) {
+  Move move{};
+  if (!FindLegalMove(mvBest, move) && !FirstChoiceMove(move)) return false;
+  mvBest = move;
+  PrintFinalLine(score);
   char line[32];
   MoveToText(line, move, 1);
   std::printf("\n%s\n", line);
@@ -153,14 +160,14 @@ void AfterMove(bool searchedMovePlayed) {
   }
 }
 
+}  // namespace
+
 bool TakeBackPonderReply() {
   if (!bPonderReplyMade) return false;
   TakeBackMove();
   bPonderReplyMade = 0;
   return true;
 }
-
-}  // namespace
 
 void CancelPonder() {
   TakeBackPonderReply();
@@ -174,6 +181,13 @@ void PlayEngineTurn() {
     return;
   }
   bBookMove = 0;
+  // The clock is shared out when the engine's own search starts: only then
+  // is the number of its moves in the session certain.
+  if (nEngineCommand != COMMAND_PONDER && nEngineMode != ENGINE_ANALYZING) {
+    AllocateTime();
+    LogPrint("< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d\n", nThinkTime, nHardLimit, nClockMs,
+             nMovesToGo);
+  }
   const int score = Think();
   const bool stopped = nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
   const bool noMoves = RootPV.nCount == 0 && SavedPV.nCount == 0 && !stopped;

@@ -186,9 +186,22 @@ void AddMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 scor
     int sqKingNow = isKing ? to : g.sqOwnKing;
     bool illegal = fullTest && IsAttacked(g.board, sqKingNow, g.enemy);
     if (!illegal && Listing) {
-      bool check = (isEnPassant || g.bEnemyAttacked)
+      // A castling checks with its rook: the rook takes its new square for
+      // the check test.
+      const bool isCastle = flags & (MF_CASTLE_K | MF_CASTLE_Q);
+      const int rookFrom = (flags & MF_CASTLE_K) ? from + 3 : from - 4;
+      const int rookTo = (flags & MF_CASTLE_K) ? from + 1 : from - 1;
+      if (isCastle) {
+        cell[rookTo] = cell[rookFrom];
+        cell[rookFrom] = 0;
+      }
+      bool check = (isEnPassant || isCastle || g.bEnemyAttacked)
                        ? IsAttacked(g.board, g.sqEnemyKing, g.side)
                        : PieceAttacks(cell, to, g.sqEnemyKing) || OpensLine(g, from);
+      if (isCastle) {
+        cell[rookFrom] = cell[rookTo];
+        cell[rookTo] = 0;
+      }
       if (check) {
         flags |= MF_CHECK;
         score += CHECK_BONUS;

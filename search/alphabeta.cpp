@@ -39,8 +39,11 @@ constexpr int RECAPTURE_QDEPTH = 4;
 bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
 // Counts the node; every so many nodes reads input and asks the clock.
-// True when the node must return at once.
+// True when the node must return at once. A stopped search reads nothing
+// more: a command it deferred waits in the input buffers until the main
+// loop takes it up.
 bool PollAndTestStop() {
+  if (Stopped()) return true;
   ++nNodes;
   if ((nNodes & static_cast<u32>(nPollMask)) == 0) {
     ReadAndHandleCommand(0);
@@ -137,7 +140,8 @@ bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
   nSearchSide ^= COLOR_MASK;
   --nSearchHistory;
   --nPly;
-  if (v < nBeta) return false;
+  // A child that only returned because the search stopped proves nothing.
+  if (v < nBeta || Stopped()) return false;
   StoreHash(pass.uSigBefore, nDepth, nBeta, HASH_LOWER, nPly, nullptr);
   return true;
 }
@@ -222,6 +226,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   if (!bFollowPV && nDepth > 1 && bNullAllowed && !bAfterNull && !inCheck && NullMoveCutoff(nDepth, nBeta, local)) {
     return nBeta;
   }
+  if (Stopped()) return 0;
 
   MoveList& moves = PlyMoves[nPly];
   GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
@@ -265,11 +270,13 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     if (reduced) {
       --nReductions;
       ++nExtensions;
-      if (v > nAlpha) v = -Search(nDepth - 1, -nBeta, -nAlpha, &local, 0);
+      if (v > nAlpha && !Stopped()) v = -Search(nDepth - 1, -nBeta, -nAlpha, &local, 0);
     }
 
     UnmakeSearchMove(move);
-    if (Stopped()) break;
+    // A stopped node keeps what it has for the root but stores nothing: its
+    // bounds are only partial.
+    if (Stopped()) return nAlpha;
 
     if (v > nAlpha || (nPly == 0 && i == 0)) {
       if (!(move.wFlags & MF_CAPTURE) && nDepth >= 2) CreditHistory(move, nDepth);

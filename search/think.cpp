@@ -157,7 +157,7 @@ int Think() {
 int CheckTime() {
   if (nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) return 1;
   const u32 elapsed = GetTickCount() - nStartTicks - nPonderTicks;
-  if (elapsed > static_cast<u32>(nTimeLeft + nFischerInc) / 2) return 0;
+  if (elapsed > static_cast<u32>(nHardLimit)) return 0;
   if (bRootFailLow || bRootFailHigh) return 1;
   if (elapsed < static_cast<u32>(nThinkTime)) return 1;
   if (nRootScore == NO_SCORE) return SavedPV.nCount == 0 ? 1 : 0;

@@ -54,7 +54,7 @@ const ModeCase kCases[] = {
     {"?", I, NONE, 0, "> "},
     {"?", P, NONE, 0, "? command not handled while engine is thinking\n> "},
     {"?", A, NONE, 0, "? command not handled while engine is analyzing\n> "},
-    {"e7e5", T, NONE, 0, "e7e5 command not handled while engine is thinking\n"},
+    {"e7e5", T, NONE, 0, "Illegal move: e7e5\n"},
     {"perft 2", T, NONE, 0, "perft command not handled while engine is thinking\n> "},
     {"eval", A, NONE, 0, "eval command not handled while engine is analyzing\n> "},
     {"go", P, NONE, 0, "go command not handled while engine is thinking\n> "},
@@ -197,7 +197,7 @@ TEST(Pondering, MissStopsTheSearchWithoutAPrompt) {
 // and the ponder search stops rather than go on with a stale position.
 TEST(Pondering, IllegalMoveTakesThePredictionBackOnce) {
   StartPondering();
-  EXPECT_EQ(HandleLine("e7e4"), "< Illegal move/command:e7e4\n");
+  EXPECT_EQ(HandleLine("e7e4"), "Illegal move: e7e4\n");
   EXPECT_EQ(nGameMove, 1);
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
   HandleLine("c7c5");

@@ -121,9 +121,10 @@ EngineProcess::~EngineProcess() {
   if (fromEngine_ >= 0) close(fromEngine_);
 }
 
-void EngineProcess::Send(const std::string& line) {
+void EngineProcess::Send(const std::string& line) { SendRaw(line + "\n"); }
+
+void EngineProcess::SendRaw(const std::string& text) {
   if (toEngine_ < 0) return;
-  std::string text = line + "\n";
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {

@@ -39,6 +39,7 @@ class EngineProcess {
   EngineProcess& operator=(const EngineProcess&) = delete;
 
   void Send(const std::string& line);  // a line end is added
+  void SendRaw(const std::string& text);  // exactly these bytes
   void CloseInput();
   // Waits until the output holds `text` after everything already matched;
   // true when it came in time. Later waits look only beyond the match.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "position_playout.h"
@@ -20,9 +21,9 @@ constexpr i32 CHECK = 0x100000;  // added for a move that gives check
 // ---------------------------------------------------------------------------
 // The reference: the generator written the slow, obvious way. Every
 // pseudo-legal move is played on the board in the reduced form (the piece
-// moves, an en-passant victim leaves, a promoting pawn becomes its piece, the
-// castling rook stays where it is), the own king is tested, then the enemy
-// king. Attacks are found from the attacking pieces' side, a different road
+// moves, an en-passant victim leaves, a promoting pawn becomes its piece),
+// the own king is tested, then the enemy king with a castling rook beside
+// its king. Attacks are found from the attacking pieces' side, a different road
 // from the engine's walk outwards from the attacked square.
 
 struct RefMove {
@@ -205,10 +206,16 @@ RefResult RefGenerate(Board board, u8 side, bool capturesOnly) {
     if (m.flags & MF_ENPASSANT) cell[ep] = 0;
     const int ownKing = (mover & TYPE_MASK) == KING ? m.to : ownKingBefore;
     const bool illegal = RefAttacked(board, ownKing, enemy);
+    // The castling rook lands beside the king before the check test.
+    const bool castle = m.flags & (MF_CASTLE_K | MF_CASTLE_Q);
+    const int rookFrom = (m.flags & MF_CASTLE_K) ? m.from + 3 : m.from - 4;
+    const int rookTo = (m.flags & MF_CASTLE_K) ? m.from + 1 : m.from - 1;
+    if (castle) std::swap(cell[rookFrom], cell[rookTo]);
     if (!illegal && RefAttacked(board, enemyKing, side)) {
       m.flags |= MF_CHECK;
       m.score += CHECK;
     }
+    if (castle) std::swap(cell[rookFrom], cell[rookTo]);
     cell[m.from] = mover;
     cell[m.to] = target;
     if (m.flags & MF_ENPASSANT) cell[ep] = enemy | PAWN;
@@ -333,9 +340,10 @@ const RuleCase kRuleCases[] = {
     {"NoCastlingOutOfCheck", "4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, -1, {}, {"e1g1", "e1c1"}},
     // The rook lands on f1 or d1 and checks, but the mark looks only at the
     // king's move.
-    {"KingSideCastlingRookCheckNotMarked", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", false, -1, {{"e1g1", 0x20, 0}},
+    // The rook of a castling gives the check: marked like any other check.
+    {"KingSideCastlingChecksWithItsRook", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", false, -1, {{"e1g1", 0xa0, CHECK}},
      {}},
-    {"QueenSideCastlingRookCheckNotMarked", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", false, -1, {{"e1c1", 0x10, 0}},
+    {"QueenSideCastlingChecksWithItsRook", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", false, -1, {{"e1c1", 0x90, CHECK}},
      {}},
     {"DiscoveredCheckByKnight", "4k3/8/8/8/8/8/4N3/4R1K1 w - - 0 1", false, -1,
      {{"e2c3", 0x80, CHECK}, {"e2d4", 0x80, CHECK}}, {}},
@@ -363,6 +371,9 @@ const RuleCase kRuleCases[] = {
     {"CheckmateHasNoCaptures", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", true, 0, {},
      {}},
     {"StalemateHasNoMoves", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false, 0, {}, {}},
+    {"KingSideCastlingWithoutCheck", "4k3/8/8/8/8/8/8/4K2R w K - 0 1", false, -1, {{"e1g1", 0x20, 0}}, {}},
+    {"BlackKingSideCastlingChecksWithItsRook", "4k2r/8/8/8/8/8/8/5K2 b k - 0 1", false, -1,
+     {{"e8g8", 0xa0, CHECK}}, {}},
     {"InitialPositionHasNoCaptures", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true, 0, {},
      {}},
 };

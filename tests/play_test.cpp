@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "engine_process.h"
+#include "test_support.h"
 
 namespace {
 
@@ -90,6 +92,17 @@ TEST(Play, CheckmateIsAnnouncedAfterTheMove) {
     engine.Send("go");
     EXPECT_EQ(engine.NextMove(), "a8a1");
     EXPECT_TRUE(engine.WaitFor("0-1 {Checkmate}\n"));
+  }
+  {
+    // Mate by castling, the only mate here: the rook's check makes it a mate,
+    // not a stalemate.
+    Engine engine;
+    engine.Send("level 0 1 0");
+    engine.Send("time 6000");
+    engine.Send("setboard 8/8/4B3/4Q3/8/3k4/8/R3K3 w Q - 0 1");
+    engine.Send("go");
+    EXPECT_EQ(engine.NextMove(), "e1c1");
+    EXPECT_TRUE(engine.WaitFor("1-0 {Checkmate}\n"));
   }
 }
 
@@ -242,6 +255,146 @@ TEST(Play, ForceWhilePonderingRestoresTheGame) {
   const size_t at = out.rfind("static evaluation of ");
   // Black is to move: the engine's move is on the board, the prediction is not.
   EXPECT_NE(out.substr(at, 80).find(" b - - 0 0"), std::string::npos) << out.substr(at, 80);
+}
+
+// ---- Side and mode changes while pondering --------------------------------------
+
+// The position after `move` from `fen`, as the engine's eval prints it, with
+// `side` to move when given.
+std::string FenAfter(const std::string& fen, const std::string& move, u8 side = 0) {
+  EXPECT_TRUE(SetPosition(fen));
+  RecordMove(GameMove(move));
+  if (side) nSideToMove = side;
+  char text[100];
+  return PositionToFen(GameBoard, nSideToMove, text);
+}
+
+struct PonderSwitchCase {
+  const char* name;
+  const char* commands;  // sent while the engine ponders, one a line
+  u8 sideToMove;         // the side the game then has to move (0: as the game has it)
+};
+
+const PonderSwitchCase kPonderSwitches[] = {
+    {"White", "white", WHITE},
+    {"Black", "black", BLACK},
+    {"Playother", "playother", 0},
+    {"Force", "force", 0},
+    {"Result", "result 0-1 {resigns}", 0},
+    {"AnalyzeThenExit", "analyze\nexit", 0},
+};
+
+class PonderSwitch : public testing::TestWithParam<PonderSwitchCase> {};
+
+// The engine plays Black and ponders on White's predicted reply. Whatever
+// the GUI then says, the predicted reply goes before anything acts, the
+// engine's board is the game's board, and no move comes that was not asked
+// for.
+TEST_P(PonderSwitch, GameBoardStaysTheGamesAndNoMoveIsSent) {
+  const PonderSwitchCase& c = GetParam();
+  const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 0 3";
+  Engine engine;
+  engine.Send("hard");
+  engine.Send("level 0 1 0");
+  engine.Send("time 1000");
+  engine.Send("setboard " + fen);
+  engine.Send("go");
+  const std::string move = engine.NextMove();
+  ASSERT_FALSE(move.empty());
+  ASSERT_TRUE(engine.WaitFor(") "));  // a ponder line: "(predicted) ..."
+  const size_t sent = engine.process->Output().size();
+  for (std::string rest = c.commands; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    engine.Send(rest.substr(0, end));
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+  }
+  engine.Send("eval");
+  const std::string expected = "static evaluation of " + FenAfter(fen, move, c.sideToMove) + " = ";
+  EXPECT_TRUE(engine.WaitFor(expected)) << engine.process->Output().substr(sent);
+  engine.Send("hint");  // a round trip: anything the engine was about to send is out by now
+  engine.Send("eval");
+  EXPECT_TRUE(engine.WaitFor(expected));
+  EXPECT_EQ(engine.process->Output().find("move ", sent), std::string::npos) << engine.process->Output().substr(sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, PonderSwitch, testing::ValuesIn(kPonderSwitches),
+                         [](const testing::TestParamInfo<PonderSwitchCase>& info) { return info.param.name; });
+
+// ---- Taking moves back ---------------------------------------------------------------
+
+// remove takes back a move of each side, and the engine goes on playing its
+// colour: the user's next move is answered.
+TEST(Play, RemoveTakesBackTwoPliesAndKeepsTheEnginesSide) {
+  for (const bool ponder : {false, true}) {
+    Engine engine;
+    if (ponder) engine.Send("hard");
+    engine.Send("level 0 1 0");
+    engine.Send("new");  // the engine plays Black
+    engine.Send("time 1000");
+    engine.Send("d2d4");
+    const std::string reply = engine.NextMove();
+    ASSERT_FALSE(reply.empty());
+    if (ponder) {
+      ASSERT_TRUE(engine.WaitFor(") "));
+    }
+    engine.Send("remove");
+    engine.Send("eval");
+    EXPECT_TRUE(engine.WaitFor("static evaluation of rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"))
+        << ponder;
+    engine.Send("time 1000");
+    engine.Send("e2e4");
+    EXPECT_FALSE(engine.NextMove().empty()) << ponder;
+  }
+}
+
+TEST(Play, RemoveWithFewerThanTwoMoves) {
+  Engine engine;
+  engine.Send("new");
+  engine.Send("force");
+  engine.Send("e2e4");
+  engine.Send("remove");
+  EXPECT_TRUE(engine.WaitFor("No moves to undo!\n"));
+  engine.Send("eval");
+  EXPECT_TRUE(engine.WaitFor("static evaluation of rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"));
+}
+
+// ---- Refused moves -----------------------------------------------------------------------
+
+// A GUI sees a refusal only in a line that starts with "Illegal move", in
+// whatever mode the engine is.
+TEST(Play, RefusedMovesAreIllegalMovesInEveryMode) {
+  Engine engine;
+  engine.Send("new");
+  engine.Send("force");
+  engine.Send("e2e5");  // idle
+  EXPECT_TRUE(engine.WaitFor("Illegal move: e2e5\n"));
+  engine.Send("analyze");
+  EXPECT_TRUE(engine.WaitFor(" 3 "));
+  engine.Send("e7e5");  // analysing: White is to move
+  EXPECT_TRUE(engine.WaitFor("Illegal move: e7e5\n"));
+  engine.Send("exit");
+  engine.Send("level 0 60 0");
+  engine.Send("time 360000");
+  engine.Send("go");  // thinking
+  EXPECT_TRUE(engine.WaitFor("\n 3 "));
+  engine.Send("h2h4");
+  EXPECT_TRUE(engine.WaitFor("Illegal move: h2h4\n"));
+  engine.Send("?");
+  const std::string move = engine.NextMove();
+  ASSERT_FALSE(move.empty());
+}
+
+TEST(Play, RefusedMoveWhilePondering) {
+  Engine engine;
+  engine.Send("hard");
+  engine.Send("level 0 1 0");
+  engine.Send("time 1000");
+  engine.Send("new");
+  engine.Send("e2e4");
+  ASSERT_FALSE(engine.NextMove().empty());
+  ASSERT_TRUE(engine.WaitFor(") "));
+  engine.Send("e2e4");  // the pawn left e2 long ago
+  EXPECT_TRUE(engine.WaitFor("Illegal move: e2e4\n"));
 }
 
 }  // namespace

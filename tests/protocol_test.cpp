@@ -47,7 +47,7 @@ const TranscriptCase kTranscripts[] = {
     {"XboardSilencesPrompts", "xboard\nnew\nforce\nhard\n", "> "},
     {"StAndSdAreRefusedEvenWhenIdle", "st 10\nsd 4\n",
      "> st command not handled while engine is thinking\n> sd command not handled while engine is thinking\n> "},
-    {"IllegalMoveText", "e2e5\n", "> < Illegal move/command:e2e5\n> "},
+    {"IllegalMoveText", "e2e5\n", "> Illegal move: e2e5\n> "},
     {"UndoWithEmptyHistory", "undo\n", "> No moves to undo!\n> "},
     {"ShortSetboardIsInvalid", "setboard\nsetboard \n", "> Invalid command: setboard\n> Invalid command: setboard\n> "},
     {"UpdateOutsideAnalysisIsSilent", ".\n", "> "},
@@ -129,7 +129,7 @@ TEST_P(MoveTexts, MatchLegalMoves) {
         << t.output;
     EXPECT_EQ(t.output.find("Illegal move"), std::string::npos);
   } else {
-    EXPECT_NE(t.output.find(std::string("< Illegal move/command:") + c.move + "\n"), std::string::npos) << t.output;
+    EXPECT_NE(t.output.find(std::string("Illegal move: ") + c.move + "\n"), std::string::npos) << t.output;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(Protocol, UnplayablePositionsAreRefused) {
     EXPECT_NE(t.output.find(std::string("Error (illegal position): ") + line + "\n"), std::string::npos)
         << t.output;
     EXPECT_EQ(t.output.find("\nmove "), std::string::npos) << line;
-    EXPECT_NE(t.output.find("< Illegal move/command:a1a2"), std::string::npos) << line;
+    EXPECT_NE(t.output.find("Illegal move: a1a2\n"), std::string::npos) << line;
     EXPECT_NE(t.output.find("static evaluation of rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"),
               std::string::npos)
         << line;
@@ -191,7 +191,7 @@ TEST(Protocol, MissingNumbersKeepPreviousValues) {
   const Transcript t = RunEngine(folder.Path(), "xboard\nlevel 40 5 0\nlevel 30\ntime\ntime 30000\nperft\nperft 0\nprotover\n");
   EXPECT_NE(t.output.find("Error (level needs moves, base and increment): level\n"), std::string::npos);
   EXPECT_NE(t.output.find("Error (time needs the clock in centiseconds): time\n"), std::string::npos);
-  EXPECT_NE(t.output.find("Error (perft needs a depth of 1 or more): perft\n"), std::string::npos);
+  EXPECT_NE(t.output.find("Error (perft needs a depth from 1 to 20): perft\n"), std::string::npos);
   EXPECT_NE(t.output.find("Error (protover needs a version number): protover\n"), std::string::npos);
   const std::string log = ReadTheLog(folder);
   ASSERT_FALSE(log.empty());
@@ -202,6 +202,63 @@ TEST(Protocol, MissingNumbersKeepPreviousValues) {
   EXPECT_NE(log.find(levelLine, first + 1), std::string::npos) << log;
   EXPECT_NE(log.find("< Finished time -- nThinkTime = 7450, nGameMove = 0\n"), std::string::npos) << log;
 }
+
+// Numbers no GUI would send: read without overflow, answered with an error
+// or held in range, and the engine goes on.
+struct NumberCase {
+  const char* name;
+  const char* input;
+  const char* output;  // a text the output must hold; empty: none
+  const char* absent;  // a text it must not hold; empty: none
+  const char* log;     // a line the log must hold; empty: none
+};
+
+const NumberCase kNumbers[] = {
+    {"PerftFarTooDeep", "perft 1000\n", "Error (perft needs a depth from 1 to 20): perft\n", "perft 1000 =", ""},
+    {"PerftOverflowingDepth", "perft 99999999999999999999999\n", "Error (perft needs a depth from 1 to 20): perft\n",
+     "", ""},
+    {"PerftNegative", "perft -3\n", "Error (perft needs a depth from 1 to 20): perft\n", "", ""},
+    {"PerftNotANumber", "perft two\n", "Error (perft needs a depth from 1 to 20): perft\n", "", ""},
+    {"PerftLeadingBlanks", "   perft    2\n", "perft 2 = 400 in time ", "Error", ""},
+    {"ProtoverWrappingToTwo", "protover 4294967298\n", "", "feature", ""},
+    {"ProtoverNotANumber", "protover two\n", "Error (protover needs a version number): protover\n", "feature", ""},
+    {"TimeBeyondAnyClock", "level 0 5 0\ntime 4294967396\n", "", "Error",
+     "< Finished time -- nThinkTime = 24999950, nGameMove = 0\n"},
+    {"TimeNotANumber", "time 12abc\n", "Error (time needs the clock in centiseconds): time\n", "", ""},
+    {"TimeWithLeadingBlanks", "level 0 5 0\n  time   500\n", "", "Error",
+     "< Finished time -- nThinkTime = 50, nGameMove = 0\n"},
+    {"LevelHugeIncrement", "level 0 5 4294967\n", "", "Error",
+     "< Finished level, nFischerInc = 77760000, nLevelMoves = 0\n"},
+    {"LevelFractionalIncrement", "level 0 0:10 0.1\n", "", "Error",
+     "< Finished level, nFischerInc = 90, nLevelMoves = 0\n"},
+    {"LevelNegativeMoves", "level -40 5 0\n", "Error (level needs moves, base and increment): level\n", "", ""},
+    {"LevelNegativeIncrement", "level 0 5 -2\n", "Error (level needs moves, base and increment): level\n", "", ""},
+    {"OtimNotANumber", "otim soon\n", "Error (otim needs the clock in centiseconds): otim\n", "", ""},
+};
+
+class Numbers : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(Numbers, ReadWithoutOverflow) {
+  const NumberCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  const Transcript t = RunEngine(folder.Path(), std::string("xboard\n") + c.input + "eval\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string output = AfterStartup(t.output);
+  EXPECT_NE(output.find("static evaluation of "), std::string::npos) << output;
+  if (*c.output) {
+    EXPECT_NE(output.find(c.output), std::string::npos) << output;
+  }
+  if (*c.absent) {
+    EXPECT_EQ(output.find(c.absent), std::string::npos) << output;
+  }
+  if (*c.log) {
+    EXPECT_NE(ReadTheLog(folder).find(c.log), std::string::npos) << ReadTheLog(folder);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, Numbers, testing::ValuesIn(kNumbers),
+                         [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 TEST(Protocol, PerftCommandCountsTheGamePosition) {
   TempFolder folder;

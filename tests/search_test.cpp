@@ -11,13 +11,6 @@
 
 namespace {
 
-void EnsureHashTable() {
-  if (HashTable) return;
-  nHashEntries = 65536;
-  StdoutCapture quiet;
-  AllocHashTable();
-}
-
 // A thinking search that only a mate or the depth limit ends.
 void PrepareThinking(const std::string& fen) {
   EnsureHashTable();
@@ -216,6 +209,40 @@ TEST(HashTable, ProbeFindsOnlyTheSamePosition) {
   EXPECT_EQ(ProbeHash(0xABCD0001), nullptr);
 }
 
+// A search that stops in the middle keeps what it has for the root, but the
+// nodes it leaves store nothing: their bounds are only partial, and a null
+// move "refuted" by a child that merely stopped refutes nothing.
+struct StopCase {
+  const char* name;
+  int bAfterNull;  // 0: the node tries a null move first
+};
+
+const StopCase kStops[] = {{"InTheNullMoveSearch", 0}, {"InTheFirstMove", 1}};
+
+class StoppedSearch : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedSearch, StoresNothingForTheNodesItLeaves) {
+  AtPlyOne("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+  uStartSig = 0;
+  // Thinking with the time long gone: the first poll, at the node's first
+  // child, stops the search.
+  nEngineMode = ENGINE_THINKING;
+  nHardLimit = nThinkTime = 0;
+  nStartTicks = GetTickCount() - 1000;
+  nNodes = 0;
+  nPollMask = 1;
+  StdinPipe noInput;
+  const u32 sig = GetSig(SearchBoard);
+  Line line{};
+  Search(5, -1, 0, &line, GetParam().bAfterNull);
+  EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
+  EXPECT_EQ(nNodes, 2u);
+  EXPECT_EQ(ProbeHash(sig), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
 // ---- Time check -----------------------------------------------------------------
 
 struct TimeCase {
@@ -264,7 +291,8 @@ TEST_P(TimeCheck, Decision) {
   nEngineMode = ENGINE_THINKING;
   nThinkTime = 1000;
   nTimeLeft = 18000;
-  nFischerInc = 2000;  // hard limit (18000 + 2000) / 2 = 10000
+  nFischerInc = 2000;
+  nHardLimit = 10000;  // (18000 + 2000) / 2
   nPonderTicks = 0;
   nPrevScore = c.prevScore;
   nRootScore = c.rootScore;
@@ -294,6 +322,7 @@ TEST(TimeCheckModes, PonderTimeIsNotCharged) {
   ResetAll();
   nEngineMode = ENGINE_THINKING;
   nTimeLeft = 18000;
+  nHardLimit = 9000;
   nThinkTime = 1000;
   nStartTicks = GetTickCount() - 50000;
   nPonderTicks = 49500;

@@ -89,6 +89,15 @@ TEST(Settings, LogFileOnlyForOne) {
   }
 }
 
+// A settings line too long to read is skipped whole: its tail is no setting.
+TEST(Settings, LongLineIsSkippedWhole) {
+  TempFolder folder;
+  const std::string output = StartAndQuit("hashsize=1\n# " + std::string(300, '-') + "logfile=1\nhashsize=2\n", folder);
+  EXPECT_NE(output.find("Error (line too long): Tharlen.ini line 2\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("allocating hash table of 2097152 (2MB) size\n"), std::string::npos) << output;
+  EXPECT_TRUE(folder.List("logs").empty());
+}
+
 // The folder name ends at the first blank or the line end.
 TEST(Settings, TablebaseFolderUpToFirstBlank) {
   for (const char* line : {"egtbfolder=/no/such/tb\n", "egtbfolder=/no/such/tb extra words\n",
@@ -120,15 +129,69 @@ TEST(Input, LinesThatArriveTogetherAreBothHandled) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-TEST(Input, LongLineIsHandledAsTwo) {
+// A line of more than 255 characters is no command: it is dropped whole, with
+// one error line, and a command hidden in its tail never acts.
+struct LongLineCase {
+  const char* name;
+  std::string line;  // sent after new and force, without its line end
+  bool taken;        // the line is a command of its own (here a move or a no-op)
+};
+
+std::string Padded(const std::string& head, size_t length, const std::string& tail = "") {
+  return head + std::string(length - head.size() - tail.size(), ' ') + tail;
+}
+
+const LongLineCase kLongLines[] = {
+    {"NameWithAMoveInItsTail", "name " + std::string(250, 'x') + "e2e4", false},
+    {"MoveWithBlanksUpTo255", Padded("e2e4", 255), true},
+    {"MoveWithBlanksUpTo256", Padded("e2e4", 256), false},
+    {"MoveWithBlanksUpTo255AndCarriageReturn", Padded("e2e4", 255) + "\r", true},
+    {"FarTooLong", "e2e4 " + std::string(5000, 'y') + " e7e5", false},
+};
+
+class LongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLines, DroppedWhole) {
+  const LongLineCase& c = GetParam();
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
-  // 255 characters make the first line; the rest is a line of its own.
-  std::string first = "protover 2";
-  first += std::string(255 - first.size(), ' ');
-  const Transcript t = RunEngine(folder.Path(), "xboard\n" + first + "perft 2\n");
-  EXPECT_NE(t.output.find("feature done=1\n"), std::string::npos);
-  EXPECT_NE(t.output.find("perft 2 = 400 in time "), std::string::npos) << t.output;
+  const Transcript t = RunEngine(folder.Path(), "xboard\nnew\nforce\n" + c.line + "\neval\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string after = c.taken ? "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"
+                                    : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
+  EXPECT_NE(t.output.find("static evaluation of " + after + " = "), std::string::npos) << t.output;
+  const size_t error = t.output.find("Error (line too long): ");
+  EXPECT_EQ(error != std::string::npos, !c.taken) << t.output;
+  if (error != std::string::npos) {
+    EXPECT_EQ(t.output.find("Error (line too long)", error + 1), std::string::npos);
+  }
+  EXPECT_EQ(t.output.find("Illegal move"), std::string::npos) << t.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, LongLines, testing::ValuesIn(kLongLines),
+                         [](const testing::TestParamInfo<LongLineCase>& info) { return info.param.name; });
+
+// A long line that arrives in pieces, slowly, goes just the same; the next
+// line is a command again.
+TEST(Input, LongLineArrivingInPiecesIsDroppedWhole) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard");
+  engine.Send("new");
+  engine.Send("force");
+  const std::string line = "name " + std::string(600, 'x') + " e2e4";
+  for (size_t at = 0; at < line.size(); at += 100) {
+    engine.SendRaw(line.substr(at, 100));
+    usleep(20000);
+  }
+  engine.Send("");
+  engine.Send("d2d4");
+  engine.Send("eval");
+  EXPECT_TRUE(engine.WaitFor("Error (line too long): name\n"));
+  EXPECT_TRUE(engine.WaitFor("static evaluation of rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 0"));
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
 }
 
 TEST(Input, EmptyAndBlankLines) {

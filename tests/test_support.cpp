@@ -25,6 +25,13 @@ bool SetPosition(const std::string& fen) {
   return result == 0;
 }
 
+void EnsureHashTable() {
+  if (HashTable) return;
+  nHashEntries = 65536;
+  StdoutCapture quiet;
+  AllocHashTable();
+}
+
 void CopyGameToSearch() {
   SearchBoard = GameBoard;
   nSearchSide = nSideToMove;
@@ -68,3 +75,21 @@ std::string StdoutCapture::Finish() {
 }
 
 StdoutCapture::~StdoutCapture() { Finish(); }
+
+StdinPipe::StdinPipe(const std::string& lines) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  if (!lines.empty() && write(fds[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return;
+  savedFd_ = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  close(fds[0]);
+  writeFd_ = fds[1];
+}
+
+StdinPipe::~StdinPipe() {
+  if (savedFd_ >= 0) {
+    dup2(savedFd_, STDIN_FILENO);
+    close(savedFd_);
+  }
+  if (writeFd_ >= 0) close(writeFd_);
+}

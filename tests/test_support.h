@@ -9,6 +9,8 @@ void ResetAll();
 // The game position set from FEN text as setboard does it; false when the
 // text does not parse.
 bool SetPosition(const std::string& fen);
+// A small transposition table, allocated once for the whole test program.
+void EnsureHashTable();
 // The game position copied to the search board, as before a search.
 void CopyGameToSearch();
 // Finds a legal move of the game position by its text; fails the test when
@@ -30,4 +32,19 @@ class StdoutCapture {
   int savedFd_ = -1;
   std::string path_;
   bool finished_ = false;
+};
+
+// Standard input replaced by a pipe that holds `lines` and stays open, so
+// that the search's input poll finds just those lines and never the end of
+// input.
+class StdinPipe {
+ public:
+  explicit StdinPipe(const std::string& lines = "");
+  ~StdinPipe();
+  StdinPipe(const StdinPipe&) = delete;
+  StdinPipe& operator=(const StdinPipe&) = delete;
+
+ private:
+  int savedFd_ = -1;
+  int writeFd_ = -1;
 };

@@ -13,20 +13,44 @@ struct ClockCase {
   const char* name;
   const char* level;  // empty: no level command
   int plies;          // moves already in the game record
+  u8 engineSide;      // the side the engine plays (0: none)
   const char* time;
-  int timeLeft, movesToGo, thinkTime, pollMask;
+  int timeLeft, movesToGo, thinkTime, hardLimit, pollMask;
 };
 
+// The margin kept on a clock of t ms: 50 ms and a thirty-second of it.
+constexpr int Cap(int clockMs) { return clockMs - 50 - clockMs / 32; }
+
 const ClockCase kClocks[] = {
-    {"FortyMovesAsWhite", "level 40 5 0", 0, "time 30000", 298000, 40, 7450, 8191},
-    {"FortyMovesAsBlack", "level 40 5 0", 1, "time 30000", 298000, 39, 7641, 8191},
-    {"FortyMovesSecondControl", "level 40 5 0", 80, "time 30000", 298000, 40, 7450, 8191},
-    {"Increment", "level 0 5 3", 0, "time 30000", 298000, 0, 10150, 12287},
-    {"SuddenDeathShortClock", "level 0 2 0", 0, "time 12000", 118000, 0, 1966, 2047},
-    {"BelowTheMarginWithIncrement", "level 0 5 3", 0, "time 150", 0, 0, 2700, 4095},
-    {"BelowTheMargin", "level 0 5 0", 0, "time 150", 0, 0, 0, 511},
-    {"NegativeClock", "level 0 5 0", 0, "time -5", 0, 0, 0, 511},
-    {"LongClock", "level 0 60 0", 0, "time 360000", 3598000, 0, 89950, 32767},
+    {"FortyMovesAsWhite", "level 40 5 0", 0, WHITE, "time 30000", 298000, 40, 7450, 149000, 8191},
+    // Black's first move is the first of its forty, whether the clock comes
+    // before White's move or after it.
+    {"FortyMovesAsBlackClockBeforeWhitesMove", "level 40 5 0", 0, BLACK, "time 30000", 298000, 40, 7450, 149000,
+     8191},
+    {"FortyMovesAsBlackAtItsTurn", "level 40 5 0", 1, BLACK, "time 30000", 298000, 40, 7450, 149000, 8191},
+    {"FortyMovesAsBlackThirtyNinthMove", "level 40 5 0", 77, BLACK, "time 30000", 298000, 2, 149000, 149000, 32767},
+    {"FortyMovesAsBlackLastMove", "level 40 5 0", 79, BLACK, "time 30000", 298000, 1, Cap(300000), Cap(300000),
+     32767},
+    {"FortyMovesAsBlackLastMoveClockFirst", "level 40 5 0", 78, BLACK, "time 30000", 298000, 1, Cap(300000),
+     Cap(300000), 32767},
+    {"FortyMovesAsWhiteLastMove", "level 40 5 0", 78, WHITE, "time 30000", 298000, 1, Cap(300000), Cap(300000),
+     32767},
+    {"FortyMovesSecondControl", "level 40 5 0", 80, WHITE, "time 30000", 298000, 40, 7450, 149000, 8191},
+    {"FortyMovesAsBlackSecondControl", "level 40 5 0", 81, BLACK, "time 30000", 298000, 40, 7450, 149000, 8191},
+    {"Increment", "level 0 5 3", 0, WHITE, "time 30000", 298000, 0, 10150, 150350, 12287},
+    {"FractionalIncrement", "level 0 0:10 0.1", 0, WHITE, "time 1000", 8000, 0, 223, 4045, 511},
+    {"SuddenDeathShortClock", "level 0 2 0", 0, WHITE, "time 12000", 118000, 0, 1966, 59000, 2047},
+    // The increment only comes after the move: the clock itself is the limit.
+    {"IncrementBeyondTheClock", "level 0 1 4", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
+    {"BelowTheMarginWithIncrement", "level 0 5 3", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
+    {"BelowTheMargin", "level 0 5 0", 0, WHITE, "time 150", 0, 0, 0, 0, 511},
+    {"OneCentisecond", "level 0 1 0", 0, WHITE, "time 1", 0, 0, 0, 0, 511},
+    {"NegativeClock", "level 0 5 0", 0, WHITE, "time -5", 0, 0, 0, 0, 511},
+    {"LongClock", "level 0 60 0", 0, WHITE, "time 360000", 3598000, 0, 89950, 1799000, 32767},
+    // Numbers beyond any clock are held, never wrapped.
+    {"HugeClock", "level 0 5 0", 0, WHITE, "time 4294967396", 999998000, 0, 24999950, 499999000, 32767},
+    {"HugeIncrement", "level 0 5 4294967", 0, WHITE, "time 30000", 298000, 0, Cap(300000), Cap(300000), 32767},
+    {"HugeMovesPerSession", "level 4294967296 5 0", 0, WHITE, "time 30000", 298000, 10000, 29, 149000, 511},
 };
 
 class Clocks : public testing::TestWithParam<ClockCase> {};
@@ -36,14 +60,15 @@ TEST_P(Clocks, BudgetFromTheClock) {
   ResetAll();
   const char* shuffle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; i < c.plies; ++i) RecordMove(GameMove(shuffle[i % 4]));
+  nComputerSide = c.engineSide;
   HandleLine(c.level);
   HandleLine(c.time);
   EXPECT_EQ(nTimeLeft, c.timeLeft);
-  if (c.movesToGo) {
-    EXPECT_EQ(nMovesToGo, c.movesToGo);
-  }
+  EXPECT_EQ(nMovesToGo, c.movesToGo);
   EXPECT_EQ(nThinkTime, c.thinkTime);
+  EXPECT_EQ(nHardLimit, c.hardLimit);
   EXPECT_EQ(nPollMask, c.pollMask);
+  EXPECT_LE(nThinkTime, nHardLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeControl, Clocks, testing::ValuesIn(kClocks),
@@ -79,7 +104,7 @@ TEST(TimeControl, LogLinesOfTheWorkedExamples) {
                                  "level 0 5 3\ntime 30000\n"    // 298000 / 40 + 2700
                                  "level 0 2 0\ntime 12000\n"    // 118000 / 60
                                  "time 150\n"                    // below the margin: nothing left
-                                 "level 0 5 3\ntime 150\n"      // ... but the increment
+                                 "level 0 5 3\ntime 150\n"      // the increment, within the clock
                                  "time -5\n");
   ASSERT_EQ(t.status, 0);
   const std::string log = ReadTheLog(folder);
@@ -92,9 +117,9 @@ TEST(TimeControl, LogLinesOfTheWorkedExamples) {
                            "< Finished level, nFischerInc = 0, nLevelMoves = 0\n",
                            "< Finished time -- nThinkTime = 1966, nGameMove = 0\n",
                            "< Finished time -- nThinkTime = 0, nGameMove = 0\n",
-                           "< Finished time -- nThinkTime = 2700, nGameMove = 0\n",
+                           "< Finished time -- nThinkTime = 1404, nGameMove = 0\n",
                            "Clock is negative = -5!\n",
-                           "< Finished time -- nThinkTime = 2700, nGameMove = 0\n"}) {
+                           "< Finished time -- nThinkTime = 0, nGameMove = 0\n"}) {
     const size_t found = log.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << log;
     at = found + 1;
