@@ -30,11 +30,11 @@ echo
 echo "== fixed-depth search (depth $depth)"
 ours="$(build/64/bench/search_bench "$depth")"
 echo "$ours"
-our_nps="$(echo "$ours" | sed -n 's/.*nps \([0-9]*\).*/\1/p')"
+our_nps="$(echo "$ours" | tail -1 | awk '{ print $3 }')"
 
 # Stockfish searches each position, one thread, for as many nodes as ours
 # did: the same amount of work, so the times compare directly.
-fens="$(grep -o '"[^"]*/[^"]*"}' bench/search_bench.cpp | tr -d '"}')"
+fens="$(grep -o '"[^"]*/[^"]*"}' engine/bench.cpp | tr -d '"}')"
 mapfile -t our_nodes < <(echo "$ours" | grep ' best ' | sed -n 's/.* nodes *\([0-9]*\).*/\1/p')
 sf_nodes=0
 sf_ms=0

@@ -163,5 +163,5 @@ void ReadAndHandleCommand(int block) {
   if (bCommandPending) return;
   const int result = ReadCommandLine(block);
   if (result < 0) QuitEngine();
-  if (result > 0) HandleCommand();
+  if (result > 0) DispatchCommand();
 }

@@ -66,6 +66,7 @@ extern int nPollMask;
 // pass (ms since its start, pondering not counted).
 extern int nClockMs;
 extern int nHardLimit;
+constexpr int NO_TIME_LIMIT = 2147483647;
 // The fixed part of the margin kept on the clock for the GUI's and the pipe's
 // delay (ms).
 constexpr int DEFAULT_MOVE_OVERHEAD = 50;
@@ -140,11 +141,78 @@ void PrintPrompt();
 void RefuseCommand();
 [[noreturn]] void QuitEngine();
 
+// ---- The protocol (protocol_choice.cpp) ----------------------------------------------
+// Hands the line read to the xboard or the UCI handler; the first command
+// chooses for the run.
+void DispatchCommand();
+
+// ---- UCI (uci.cpp, uci_options.cpp, uci_search.cpp) ---------------------------------
+extern int bUciDebug;
+extern int bOwnBook;
+void HandleUciCommand();
+// One cycle of the UCI loop: a search the GUI asked for, a command it
+// deferred, or the next line.
+void UciLoopCycle();
+void PrintUciOptions();
+// setoption: the rest of the line after the command word.
+void SetUciOption(const char* text);
+// Table size and tablebase changes wait until the engine is idle at the
+// next isready or go.
+void ApplyPendingOptions();
+// The search's lines in UCI form: root lines with exact scores, and the
+// last one before bestmove.
+void PrintUciInfo(int score, const char* mark);
+// go: the rest of the line after the command word, kept for the loop.
+void RequestUciSearch(const char* text);
+// stop: the running search ends, and its bestmove follows at once.
+void StopUciSearch();
+// position: the rest of the line after the command word.
+void SetUciPosition(const char* text);
+int UciSearchRequested();
+void RunUciSearch();
+
 // ---- Start-up and main loop (startup.cpp) -------------------------------------------
 void ResetEngineState();
 void StartEngine();
 void MainLoopCycle();
 [[noreturn]] void MainLoop();
+
+// ---- The bench (bench.cpp) ----------------------------------------------------------
+struct BenchPosition {
+  const char* szName;
+  const char* szFen;
+};
+constexpr int BENCH_POSITIONS = 8;
+constexpr int DEFAULT_BENCH_DEPTH = 8;
+constexpr int MAX_BENCH_DEPTH = 20;
+extern const BenchPosition BenchPositions[BENCH_POSITIONS];
+// A clean engine for the bench: no clock, no input, no tablebases, its own
+// table.
+void PrepareBench();
+// A bench position on the game board, in a new game, no nodes counted yet.
+void SetUpBenchPosition(const BenchPosition& position);
+// Searches one position to the depth from a cleared table; its node count.
+u32 BenchSearch(const BenchPosition& position, int depth, int& score);
+// Every position, one line each, then "<nodes> nodes <speed> nps". Its
+// exit status.
+int RunBench(int depth);
+
+// ---- The move to send (best_move.cpp) ------------------------------------------------
+// The legal move of the game position equal to `move` (from, to, flags).
+bool FindLegalMove(const Move& move, Move& legal);
+// The move a finished search sends: its best move when that is legal here,
+// else the move it would have tried first (a search stopped before its first
+// root move was done). False when there is no legal move.
+bool ChooseMoveToSend(Move& move);
+// The opponent's reply the search's line expects after its first move; not
+// yet tested for legality.
+bool PredictedReply(Move& predicted);
+
+// ---- A game (game.cpp) -----------------------------------------------------------
+// A new game: the initial position, and a clean slate for the search.
+void StartNewGame();
+// "1/2-1/2 {...}" when the game's last move drew it.
+void AnnounceGameDraw();
 
 // ---- The engine's turn (turn.cpp) ---------------------------------------------------
 void PlayEngineTurn();

@@ -79,7 +79,7 @@ void CommandNew() {
     Defer(COMMAND_ABORT);
     return;
   }
-  NewGame(GameBoard);
+  StartNewGame();
   bPositionInvalid = 0;
   nFischerInc = 0;
   nComputerSide = BLACK;
@@ -99,7 +99,7 @@ void CommandSetboard() {
     bCommandPending = 0;
     return;
   }
-  NewGame(GameBoard);
+  StartNewGame();
   int fullMove = 1;
   ParseFen(Arguments(), GameBoard, nSideToMove, fullMove);
   const char* problem = CheckPlayablePosition(GameBoard, nSideToMove);
@@ -383,7 +383,7 @@ void CommandMove() {
   char text[16];
   LogPrint("< move accepted: %s, nFifty=%d\n", MoveToText(text, move, 0), Fifty(GameBoard));
   LogPrint("pieces = %d, twWhite = %d, twBlack = %d\n", nPieces, twWhite, twBlack);
-  CheckGameDraw();
+  AnnounceGameDraw();
   if (pondering) {
     PonderResult(move);
     if (nEngineMode == ENGINE_PONDERING) return;  // a miss: no prompt

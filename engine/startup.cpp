@@ -86,7 +86,7 @@ void StartEngine() {
   }
   LoadBook();
   StartTablebases();
-  NewGame(GameBoard);
+  StartNewGame();
   bCommandPending = 0;
   nEngineMode = ENGINE_IDLE;
   nEngineCommand = COMMAND_NONE;
@@ -114,5 +114,11 @@ void MainLoopCycle() {
 }
 
 void MainLoop() {
-  for (;;) MainLoopCycle();
+  for (;;) {
+    if (bUci) {
+      UciLoopCycle();
+    } else {
+      MainLoopCycle();
+    }
+  }
 }

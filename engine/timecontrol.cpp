@@ -98,8 +98,8 @@ void SetBudget(int clockMs, int increment, int movesToGo) {
 }
 
 void SetNoTimeLimit() {
-  nHardLimit = INT_MAX;
-  nThinkTime = INT_MAX;
+  nHardLimit = NO_TIME_LIMIT;
+  nThinkTime = NO_TIME_LIMIT;
   nPollMask = PollMaskForBudget(nThinkTime);
 }
 

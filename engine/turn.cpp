@@ -13,35 +13,6 @@ namespace {
 constexpr int BOOK_PLY_LIMIT = 60;
 constexpr int MATE_IN_ONE = MATE_SCORE - 1;
 
-// The legal move of the game position equal to `move`, with the flags the
-// generator gives it; false when there is none.
-bool FindLegalMove(const Move& move, Move& legal) {
-  Move list[MAX_MOVES];
-  u16 count = 0;
-  GenerateMoves(GameBoard, list, count, nSideToMove, 0);
-  for (int i = 0; i < count; ++i) {
-    if (SameMove(list[i], move)) {
-      legal = list[i];
-      return true;
-    }
-  }
-  return false;
-}
-
-// A move to send when the search has none of its own (it was stopped before
-// its first root move finished): the move it would have tried first.
-bool FirstChoiceMove(Move& choice) {
-  Move list[MAX_MOVES];
-  u16 count = 0;
-  GenerateMoves(GameBoard, list, count, nSideToMove, 0);
-  if (count == 0) return false;
-  choice = list[0];
-  for (int i = 1; i < count; ++i) {
-    if (list[i].nScore > choice.nScore) choice = list[i];
-  }
-  return true;
-}
-
 bool TryBookMove() {
   szBookFrom[0] = szBookTo[0] = 0;
   if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nGameMove >= BOOK_PLY_LIMIT) {
@@ -95,7 +66,7 @@ void PrintFinalLine(int score) {
 // legal move to play.
 bool ReportAndPlay(int score) {
   Move move{};
-  if (!FindLegalMove(mvBest, move) && !FirstChoiceMove(move)) return false;
+  if (!ChooseMoveToSend(move)) return false;
   mvBest = move;
   PrintFinalLine(score);
   char line[32];
@@ -105,7 +76,7 @@ bool ReportAndPlay(int score) {
   RecordMove(move);
   LogPrint("< %s, nFifty=%d\n", line, Fifty(GameBoard));
   if (score == MATE_IN_ONE) Report("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
-  CheckGameDraw();
+  AnnounceGameDraw();
   return true;
 }
 
@@ -119,16 +90,7 @@ void WaitWithoutMoves() {
 // Makes the predicted reply on the board and arms a ponder search on it.
 void PreparePonder() {
   Move predicted{};
-  if (RootPV.nCount >= 2) {
-    predicted = RootPV.aMoves[1];
-  } else if (SavedPV.nCount >= 2 && SavedPV.aMoves[0].sqFrom == RootPV.aMoves[0].sqFrom &&
-             SavedPV.aMoves[0].sqTo == RootPV.aMoves[0].sqTo) {
-    predicted = SavedPV.aMoves[1];
-  } else {
-    LogPrint("Bailing on pondering as there is no expected reply in the PV\n");
-    return;
-  }
-  if (!FindLegalMove(predicted, mvPonder)) {
+  if (!PredictedReply(predicted) || !FindLegalMove(predicted, mvPonder)) {
     LogPrint("Bailing on pondering as there is no expected reply in the PV\n");
     return;
   }

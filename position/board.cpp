@@ -4,9 +4,6 @@
 #include <cstdio>
 
 #include "position/zobrist_keys.h"
-#include "engine/engine.h"
-#include "search/search.h"
-#include "eval/eval.h"
 
 Board GameBoard;
 Board SearchBoard;
@@ -22,9 +19,6 @@ Move GameHistory[GAME_HISTORY_SIZE];
 
 namespace {
 constexpr u8 BackRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
-constexpr const char* KIBITZ_GREETING =
-    "tellics kibitz Hello, this is Tharlen, a fledgling chess engine that plays around 2000 "
-    "ELO. Thanks for playing!\n";
 }  // namespace
 
 u32 PieceKey(u8 cell, int sq) {
@@ -88,13 +82,4 @@ void NewGame(Board& board) {
   std::memset(GameHistory, 0, sizeof GameHistory);
   nGameMove = 0;
   nSideToMove = WHITE;
-  // State that belongs to the game in the other subsystems.
-  ClearHashTable();
-  wHashAge = 0;
-  ResetHistoryAndKillers();
-  bNullAllowed = 1;
-  bPawnsChanged = 1;
-  bBookMove = 1;
-  bComputerOpponent = 0;
-  if (bKibitz) std::printf("%s", KIBITZ_GREETING);
 }

@@ -139,6 +139,7 @@ extern Move GameHistory[GAME_HISTORY_SIZE];
 
 // ---- Operations --------------------------------------------------------------
 // board.cpp
+// The initial position on the board, an empty game record and White to move.
 void NewGame(Board& board);
 void SetInitialPosition(Board& board);
 u32 ComputeSignature(const Board& board, u8 side);
@@ -157,7 +158,12 @@ u8 MakeMove(Move& move, Board& board);
 void UnmakeMove(const Move& move, Board& board);
 int RecordMove(Move move);
 void TakeBackMove();
-void CheckGameDraw();
+// The game has come to a draw by its last move: the same position for the
+// third time, or fifty moves without a capture or a pawn move.
+constexpr int DRAW_NONE = 0;
+constexpr int DRAW_REPETITION = 1;
+constexpr int DRAW_FIFTY_MOVES = 2;
+int GameDrawKind();
 
 // fen.cpp
 int ParseFen(const char* text, Board& board, u8& side, int& fullMove);

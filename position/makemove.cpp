@@ -1,7 +1,6 @@
 // Making and taking back moves, the game record and the game-level draw test.
 #include <cstdio>
 
-#include "engine/engine.h"
 #include "position/board.h"
 #include "position/zobrist_keys.h"
 
@@ -209,17 +208,14 @@ void TakeBackMove() {
   SetSig(GameBoard, ComputeSignature(GameBoard, nSideToMove));
 }
 
-void CheckGameDraw() {
+int GameDrawKind() {
   const int n = nGameMove - 1;
-  if (n < 0) return;
+  if (n < 0) return DRAW_NONE;
   const u32 sig = GameHistory[n].uSigAfter;
   int count = 0;
   for (int i = n - 1; i >= 0; --i) {
-    if (GameHistory[i].uSigAfter == sig && ++count == 2) {
-      Report("1/2-1/2 {Draw by Repetition}\n");
-      return;
-    }
+    if (GameHistory[i].uSigAfter == sig && ++count == 2) return DRAW_REPETITION;
     if (GameHistory[i].uSigAfter == 0) break;
   }
-  if (Fifty(GameBoard) >= 100) Report("1/2-1/2 {Draw by 50-move rule}\n");
+  return Fifty(GameBoard) >= 100 ? DRAW_FIFTY_MOVES : DRAW_NONE;
 }

@@ -19,6 +19,9 @@ int bNullAllowed = 1;
 int bRootFailLow = 0;
 int bRootFailHigh = 0;
 int nRootScore = NO_SCORE;
+int nSelDepth = 0;
+u32 nTbHits = 0;
+u32 nNodeLimit = 0;
 MoveList PlyMoves[MAX_PLY + 1];
 Move SearchHistory[SEARCH_HISTORY_SIZE];
 int nSearchHistory = 0;
@@ -45,6 +48,10 @@ bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == 
 bool PollAndTestStop() {
   if (Stopped()) return true;
   ++nNodes;
+  if (nNodeLimit && nNodes >= nNodeLimit) {
+    if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
+    return true;
+  }
   if ((nNodes & static_cast<u32>(nPollMask)) == 0) {
     ReadAndHandleCommand(0);
     if (!CheckTime()) {
@@ -65,6 +72,7 @@ void MakeSearchMove(Move& move, u8 moverType) {
   move.uSigAfter = GetSig(SearchBoard);
   SearchHistory[nSearchHistory++] = move;
   ++nPly;
+  if (nPly > nSelDepth) nSelDepth = nPly;
   if (TouchesPawns(move, moverType)) bPawnsChanged = 1;
 }
 
@@ -104,6 +112,7 @@ bool IsDrawInTree(u32 sig) {
 bool ProbeTablebaseNode(int nDepth, int nAlpha, int nBeta, int& value) {
   int v = ProbeTablebase(nPly >= 3 && nDepth <= 2);
   if (v == 1) return false;
+  ++nTbHits;
   if (v > 1) v -= nPly;
   else if (v < 0) v += nPly;
   value = Clamp(v, nAlpha, nBeta);

@@ -20,10 +20,23 @@ HashEntry* AllocHashTable() {
   const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
   Report("allocating hash table of %llu (%dMB) size\n", static_cast<unsigned long long>(bytes),
          static_cast<int>(bytes >> 20));
+  return AllocHashTableQuietly();
+}
+
+HashEntry* AllocHashTableQuietly() {
+  const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
   // calloc hands out zeroed pages, so the new table is already clear.
   HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;
   bHashClean = HashTable != nullptr;
   return HashTable;
+}
+
+int HashFullPermille() {
+  if (!HashTable) return 0;
+  const u32 sample = nHashEntries < 1000 ? nHashEntries : 1000;
+  int used = 0;
+  for (u32 i = 0; i < sample; ++i) used += HashTable[i].uSig != 0 && HashTable[i].wAge == wHashAge;
+  return static_cast<int>(used * 1000 / static_cast<int>(sample));
 }
 
 void ClearHashTable() {

@@ -12,6 +12,10 @@ constexpr int LINE_SIZE = 640;  // 50 moves with marks and the bracketed ponder 
 }  // namespace
 
 void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed) {
+  if (bUci) {
+    PrintUciInfo(score, mark);
+    return;
+  }
   const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
   char line[LINE_SIZE];
   const u32 centiseconds = TicksSince(nStartTicks) / 10;

@@ -35,6 +35,10 @@ extern HashEntry* HashTable;
 extern u32 nHashEntries;
 extern u16 wHashAge;
 HashEntry* AllocHashTable();
+// The same without the line that tells the size.
+HashEntry* AllocHashTableQuietly();
+// Entries of this search among the first thousand, per thousand.
+int HashFullPermille();
 void ClearHashTable();
 void FreeHashTable();
 HashEntry* ProbeHash(u32 sig);
@@ -73,6 +77,12 @@ extern int bNullAllowed;
 extern int bRootFailLow;
 extern int bRootFailHigh;
 extern int nRootScore;
+// The deepest ply this iteration has reached, quiescence included.
+extern int nSelDepth;
+// Positions the tablebases answered in this search.
+extern u32 nTbHits;
+// The search stops when the node count reaches this (0: no limit).
+extern u32 nNodeLimit;
 extern MoveList PlyMoves[MAX_PLY + 1];
 extern Move SearchHistory[SEARCH_HISTORY_SIZE];
 extern int nSearchHistory;
@@ -81,6 +91,8 @@ int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
 
 // ---- Iterative deepening (think.cpp) ------------------------------------------------
 extern int nPrevScore;
+// The deepest iteration (MAX_PLY unless a GUI asks for less).
+extern int nDepthLimit;
 extern Line RootPV;
 extern Line SavedPV;
 int Think();

@@ -9,6 +9,7 @@
 #include "tablebases/tablebases.h"
 
 int nPrevScore = NO_SCORE;
+int nDepthLimit = MAX_PLY;
 Line RootPV;
 Line SavedPV;
 
@@ -26,6 +27,7 @@ void StartSearchClock() {
   nPonderTicks = 0;
   nPrevScore = nRootScore = NO_SCORE;
   nNodes = 0;
+  nTbHits = 0;
 }
 
 void EnterSearchMode() {
@@ -44,7 +46,7 @@ void EnterSearchMode() {
 // command that ends it.
 void WaitAtDepthLimit() {
   while (!Stopped() && nEngineMode != ENGINE_THINKING) {
-    Report("<max search depth reached ... waiting for command>\n");
+    if (!bUci) Report("<max search depth reached ... waiting for command>\n");
     ReadAndHandleCommand(1);
   }
 }
@@ -74,6 +76,7 @@ void AspirationWindow(int previous, int& alpha, int& beta) {
 
 int SearchRoot(int nDepth) {
   nRootScore = NO_SCORE;
+  nSelDepth = 0;
   nSearchSide = nSideToMove;
   bPawnsChanged = 1;
   nPly = 0;
@@ -134,10 +137,13 @@ int Think() {
     if (Stopped()) break;
     if (RootPV.nCount == 0 && SavedPV.nCount == 0) break;  // no legal move
     const bool thinking = nEngineMode == ENGINE_THINKING;
+    // The shortcuts save time; a search that only its depth or node count
+    // ends goes all the way.
+    const bool timed = thinking && nHardLimit != NO_TIME_LIMIT;
     // One legal move: play it, after enough depth to have a reply to ponder on.
-    if (thinking && legalMoves == 1 && (!bPonder || nIterDepth >= PONDER_SINGLE_REPLY_DEPTH)) break;
+    if (timed && legalMoves == 1 && (!bPonder || nIterDepth >= PONDER_SINGLE_REPLY_DEPTH)) break;
     // A mate for the engine is confirmed by one more iteration.
-    if (thinking) {
+    if (timed) {
       if (nIterDepth >= MATE_CONFIRM_DEPTH && v >= MATE_SCORE - nIterDepth) {
         if (mateSeen) break;
         mateSeen = true;
@@ -145,7 +151,7 @@ int Think() {
         mateSeen = false;
       }
     }
-    if (++nIterDepth > MAX_PLY) {
+    if (++nIterDepth > nDepthLimit) {
       if (!thinking) WaitAtDepthLimit();
       break;
     }

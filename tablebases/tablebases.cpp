@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <gtb-probe.h>
 
@@ -69,9 +70,8 @@ bool ReportVerdict(unsigned side, unsigned info, unsigned plies) {
   return true;
 }
 
-void RunSelfTest(const SelfTest& test) {
-  std::printf("%s", test.szScreen);
-  LogPrint("%s", test.szLog);
+// The library's answer for a self-test position; false when it has none.
+bool ProbeSelfTest(const SelfTest& test, unsigned& info, unsigned& plies) {
   unsigned whiteSquares[4], blackSquares[3];
   unsigned char whitePieces[4], blackPieces[3];
   for (int i = 0; i < 4; ++i) {
@@ -82,9 +82,15 @@ void RunSelfTest(const SelfTest& test) {
     blackSquares[i] = test.aBlackSquares[i];
     blackPieces[i] = test.aBlackPieces[i];
   }
+  return tb_probe_hard(test.nSide, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces, blackPieces,
+                       &info, &plies) != 0;
+}
+
+void RunSelfTest(const SelfTest& test) {
+  std::printf("%s", test.szScreen);
+  LogPrint("%s", test.szLog);
   unsigned info = tb_UNKNOWN, plies = 0;
-  if (!tb_probe_hard(test.nSide, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces, blackPieces,
-                     &info, &plies)) {
+  if (!ProbeSelfTest(test, info, plies)) {
     bTablebases = 0;
     Report("Tablebase info not available\n\n");
     return;
@@ -96,15 +102,35 @@ void RunSelfTest(const SelfTest& test) {
   }
 }
 
-}  // namespace
-
-void StartTablebases() {
+void StartLibrary() {
   TablebasePaths = tbpaths_init();
   TablebasePaths = tbpaths_add(TablebasePaths, szTablebaseFolder);
   tb_init(0, nTablebaseCompression, TablebasePaths);
   tbcache_init(CACHE_BYTES, 0);
   tbstats_reset();
+}
+
+}  // namespace
+
+void StartTablebases() {
+  StartLibrary();
   for (const SelfTest& test : SelfTests) RunSelfTest(test);
+}
+
+int RestartTablebases(int* pAnswered) {
+  StopTablebases();
+  StartLibrary();
+  // As at start-up the last test position, the five-piece one, decides;
+  // nothing is printed.
+  bTablebases = 0;
+  *pAnswered = 0;
+  for (size_t i = 0; i < std::size(SelfTests); ++i) {
+    unsigned info = tb_UNKNOWN, plies = 0;
+    const bool answered = ProbeSelfTest(SelfTests[i], info, plies);
+    bTablebases = answered && (info == tb_DRAW || info == tb_WMATE || info == tb_BMATE);
+    if (bTablebases) *pAnswered |= 1 << i;
+  }
+  return bTablebases;
 }
 
 int ProbeTablebase(int cacheOnly) {

@@ -84,7 +84,7 @@ std::string ReadTheLog(const TempFolder& folder) {
   return logs.size() == 1 ? folder.Read("logs/" + logs[0]) : "";
 }
 
-EngineProcess::EngineProcess(const std::string& folder) {
+EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::string>& arguments) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
@@ -99,11 +99,12 @@ EngineProcess::EngineProcess(const std::string& folder) {
     close(out[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);
     const std::string emulator = THARLEN_EMULATOR;
-    if (emulator.empty()) {
-      execl(THARLEN_ENGINE_PATH, THARLEN_ENGINE_PATH, static_cast<char*>(nullptr));
-    } else {
-      execlp(emulator.c_str(), emulator.c_str(), THARLEN_ENGINE_PATH, static_cast<char*>(nullptr));
-    }
+    std::vector<char*> argv;
+    if (!emulator.empty()) argv.push_back(const_cast<char*>(emulator.c_str()));
+    argv.push_back(const_cast<char*>(THARLEN_ENGINE_PATH));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);

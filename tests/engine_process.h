@@ -32,8 +32,8 @@ std::string ReadTheLog(const TempFolder& folder);
 
 class EngineProcess {
  public:
-  // Starts the engine in `folder`.
-  explicit EngineProcess(const std::string& folder);
+  // Starts the engine in `folder`, with these command-line arguments.
+  explicit EngineProcess(const std::string& folder, const std::vector<std::string>& arguments = {});
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "position_playout.h"
 #include "test_support.h"
 
@@ -18,7 +19,7 @@ const std::string kFiftyMoves = "1/2-1/2 {Draw by 50-move rule}\n";
 std::string PlayAndCheck(const std::string& text) {
   RecordMove(GameMove(text));
   StdoutCapture out;
-  CheckGameDraw();
+  AnnounceGameDraw();
   return out.Finish();
 }
 

@@ -1,6 +1,7 @@
 // Start-up: the settings file, the log, and reading command lines from a pipe.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -240,6 +241,36 @@ TEST(Input, WindowsLineEndsReadAsPlainOnes) {
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\r\nsetboard 8/8/8/8/8/8/8/K6k w - - 0 1\r\neval\r\n");
   EXPECT_NE(t.output.find("static evaluation of 8/8/8/8/8/8/8/K6k w - - 0 0 = "), std::string::npos) << t.output;
+}
+
+}  // namespace
+
+namespace {
+
+// "tharlen bench [depth]": a line for each position, then the totals; a
+// depth out of range is refused with the usage.
+TEST(CommandLine, BenchPrintsEachPositionAndTheTotal) {
+  TempFolder folder;
+  EngineProcess bench(folder.Path(), {"bench", "3"});
+  EXPECT_EQ(bench.WaitExit(60000), 0);
+  const std::string& out = bench.Output();
+  int positions = 0;
+  for (size_t at = out.find("position "); at != std::string::npos; at = out.find("\nposition ", at + 1)) ++positions;
+  EXPECT_EQ(positions, 8) << out;
+  unsigned long long nodes = 0, nps = 0;
+  const size_t last = out.rfind('\n', out.size() - 2) + 1;
+  EXPECT_EQ(std::sscanf(out.c_str() + last, "%llu nodes %llu nps\n", &nodes, &nps), 2) << out;
+  EXPECT_GT(nodes, 0u);
+  EXPECT_EQ(out.find("Tharlen.ini"), std::string::npos) << out;  // no settings read
+}
+
+TEST(CommandLine, BenchRefusesADepthOutOfRange) {
+  for (const char* depth : {"0", "21", "deep"}) {
+    TempFolder folder;
+    EngineProcess bench(folder.Path(), {"bench", depth});
+    EXPECT_EQ(bench.WaitExit(), 2) << depth;
+    EXPECT_NE(bench.Output().find("usage: tharlen bench [depth from 1 to 20]\n"), std::string::npos);
+  }
 }
 
 }  // namespace

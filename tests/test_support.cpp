@@ -12,7 +12,7 @@
 
 void ResetAll() {
   ResetEngineState();
-  NewGame(GameBoard);
+  StartNewGame();
 }
 
 bool SetPosition(const std::string& fen) {

@@ -1,0 +1,126 @@
+// The UCI dialogue: the commands a UCI GUI or match runner sends, in whatever
+// state the engine is. Between searches they act at once; during a search
+// (read at the search's input poll) only isready, stop, ponderhit, debug,
+// setoption and quit act, and a command that needs the engine idle stops the
+// search and waits until it has unwound.
+#include <cstring>
+#include <strings.h>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+int bUciDebug = 0;
+
+namespace {
+
+constexpr const char* AUTHOR = "the Tharlen developers";
+
+bool Searching() { return nEngineMode != ENGINE_IDLE; }
+
+bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+
+// A command that needs the engine idle: the running search stops, the GUI
+// gets its bestmove, and the line is handled again once the search is over.
+bool DeferWhileSearching() {
+  if (!Searching() || bCommandPending) return false;
+  StopUciSearch();
+  bCommandPending = 1;
+  return true;
+}
+
+void CommandUci() {
+  std::printf("id name %s\n", VERSION_STRING);
+  std::printf("id author %s\n", AUTHOR);
+  PrintUciOptions();
+  std::printf("uciok\n");
+}
+
+void CommandIsReady() {
+  if (!Searching()) ApplyPendingOptions();
+  std::printf("readyok\n");
+}
+
+void CommandNewGame() {
+  if (DeferWhileSearching()) return;
+  StartNewGame();
+  bPositionInvalid = 0;
+  bCommandPending = 0;
+}
+
+void CommandPosition(const char* text) {
+  if (DeferWhileSearching()) return;
+  SetUciPosition(text);
+  bCommandPending = 0;
+}
+
+void CommandGo(const char* text) {
+  if (DeferWhileSearching()) return;
+  RequestUciSearch(text);
+  bCommandPending = 0;
+}
+
+void CommandStop() {
+  if (Searching()) StopUciSearch();
+}
+
+// The opponent played the move the engine pondered on: the same search goes
+// on, under the clock from now on.
+void CommandPonderHit() {
+  if (nEngineMode != ENGINE_PONDERING) return;
+  nPonderTicks = TicksSince(nStartTicks);
+  nEngineMode = ENGINE_THINKING;
+}
+
+void CommandDebug(const char* text) {
+  char word[INPUT_LINE_SIZE];
+  if (!ReadWord(text, word, sizeof word)) {
+    bUciDebug = !bUciDebug;
+  } else if (Is(word, "on")) {
+    bUciDebug = 1;
+  } else if (Is(word, "off")) {
+    bUciDebug = 0;
+  }
+}
+
+// Acts on the command word just read; false when it is no UCI command.
+bool HandleUciWord(const char* word, const char* rest) {
+  if (Is(word, "uci")) CommandUci();
+  else if (Is(word, "isready")) CommandIsReady();
+  else if (Is(word, "ucinewgame")) CommandNewGame();
+  else if (Is(word, "position")) CommandPosition(rest);
+  else if (Is(word, "go")) CommandGo(rest);
+  else if (Is(word, "stop")) CommandStop();
+  else if (Is(word, "ponderhit")) CommandPonderHit();
+  else if (Is(word, "setoption")) SetUciOption(rest);
+  else if (Is(word, "debug")) CommandDebug(rest);
+  else if (Is(word, "register")) {
+    // Nothing to register.
+  } else if (Is(word, "quit")) QuitEngine();
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+void HandleUciCommand() {
+  LogPrint("Handling Command %s\n", szCommand);
+  // A word the engine does not know is skipped, and the rest of the line is
+  // read as a command: "joho debug on" turns debugging on.
+  const char* p = szInputLine;
+  char word[INPUT_LINE_SIZE];
+  while (ReadWord(p, word, sizeof word)) {
+    if (HandleUciWord(word, p)) return;
+    if (bUciDebug) std::printf("info string unknown command %s\n", word);
+  }
+  bCommandPending = 0;
+}
+
+void UciLoopCycle() {
+  std::fflush(stdout);
+  if (UciSearchRequested()) RunUciSearch();
+  if (bCommandPending) {
+    HandleUciCommand();
+    return;
+  }
+  ReadAndHandleCommand(1);
+}
