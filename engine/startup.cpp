@@ -59,7 +59,9 @@ void StartEngine() {
   PrepareOutput();
   bKibitz = 0;
   bLogging = 0;
+  FindDataFolder();
   ReadIniFile();
+  ChooseTablebaseFolder();
   if (bLogging) OpenLogFile();
   bPost = 1;
   bPonder = 0;
@@ -80,6 +82,7 @@ void StartEngine() {
     std::fflush(stdout);
     std::exit(0);
   }
+  FindBookFiles();
   LoadBook();
   StartTablebases();
   NewGame(GameBoard);

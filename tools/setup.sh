@@ -10,7 +10,9 @@ native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user
-        xboard xvfb xauth fairymax stockfish)
+        xboard xvfb xauth fairymax stockfish
+        dpkg-dev              # the Debian package: dependencies from the binary
+        lintian imagemagick)  # checking the package and xboard's window by hand
 foreign=(zlib1g-dev:i386 libc6-dev-i386)
 
 missing=()
