@@ -12,7 +12,7 @@ native=(build-essential cmake g++ make pkg-config
         g++-multilib qemu-user
         xboard xvfb xauth fairymax stockfish
         dpkg-dev              # the Debian package: dependencies from the binary
-        lintian imagemagick)  # checking the package and xboard's window by hand
+        lintian imagemagick xdotool)  # checking the package and xboard's window by hand
 foreign=(zlib1g-dev:i386 libc6-dev-i386)
 
 missing=()
