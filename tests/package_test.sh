@@ -147,9 +147,11 @@ fi
 # The working folder's own settings, with the installed book.
 own_ini="$work/own-ini"
 mkdir "$own_ini"
-printf 'hashsize=1\n' >"$own_ini/Tharlen.ini"
+printf 'hashsize=1\negtbfolder=/no/such/tables\n' >"$own_ini/Tharlen.ini"
 out="$(run_engine "$own_ini" "$first_move_input")"
 check "the working folder's Tharlen.ini comes first" has "$out" "allocating hash table of 1048576 (1MB) size"
+check "a tablebase folder that is set is used, even a missing one" has "$out" "Tablebase info not available"
+check "... and Debian's tables are not taken instead" bash -c '! grep -qF "Gaviota Tablebases found" <<<"$1"' _ "$out"
 check "with settings of its own the engine still takes the installed book" [ -n "$(book_move "$out")" ]
 
 # The working folder's own book, compiled with the installed book compiler.
@@ -171,6 +173,13 @@ if has "$out" "uciok"; then
 else
   check "no UCI plugin file for an engine without UCI mode" [ ! -e "$uci_plugin" ]
 fi
+
+# An install that lacks a file behaves as an engine that was never
+# installed: without any Tharlen.ini it says so, as it always has.
+rm "$prefix/share/games/tharlen/Tharlen.ini"
+out="$(run_engine "$empty" "$first_move_input")"
+check "with no Tharlen.ini anywhere the engine says so" has_line "$out" "Tharlen.ini initialization file not found!"
+check "... and still plays from the installed book" [ -n "$(book_move "$out")" ]
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
