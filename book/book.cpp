@@ -24,6 +24,21 @@ const int BookWeight[BOOK_WEIGHTS] = {8, 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 
 
 namespace {
 
+BookFilePaths BareBookNames() {
+  BookFilePaths paths;
+  std::snprintf(paths.szKeys1, BOOK_PATH_SIZE, "%s", BOOK_KEY_FILE1);
+  std::snprintf(paths.szKeys2, BOOK_PATH_SIZE, "%s", BOOK_KEY_FILE2);
+  std::snprintf(paths.szTour, BOOK_PATH_SIZE, "%s", TOUR_BOOK_FILE);
+  std::snprintf(paths.szMain, BOOK_PATH_SIZE, "%s", MAIN_BOOK_FILE);
+  return paths;
+}
+
+}  // namespace
+
+BookFilePaths BookPaths = BareBookNames();
+
+namespace {
+
 struct BookRecord {
   u8 bFrom;
   u8 bTo;
@@ -53,7 +68,7 @@ bool ReadKeyValue(FILE* file, u32& value) {
 }
 
 void ReadTourBook() {
-  FILE* file = std::fopen(TOUR_BOOK_FILE, "rb");
+  FILE* file = std::fopen(BookPaths.szTour, "rb");
   if (!file) return;
   int nBytes = 0;
   int byte = 0;
@@ -286,8 +301,8 @@ void SetBookRandom(long nValue) { nFixedRandom = nValue < 0 ? -1 : nValue; }
 
 void LoadBook() {
   ResetBook();
-  FILE* file1 = std::fopen(BOOK_KEY_FILE1, "rb");
-  FILE* file2 = std::fopen(BOOK_KEY_FILE2, "rb");
+  FILE* file1 = std::fopen(BookPaths.szKeys1, "rb");
+  FILE* file2 = std::fopen(BookPaths.szKeys2, "rb");
   if (!file1 || !file2) {
     if (file1) std::fclose(file1);
     if (file2) std::fclose(file2);
@@ -308,7 +323,7 @@ void ProbeBook() {
   szBookFrom[0] = szBookTo[0] = 0;
   nBookCandidates = 0;
   if (!bBookKeysLoaded) return;
-  FILE* file = std::fopen(MAIN_BOOK_FILE, "rb");
+  FILE* file = std::fopen(BookPaths.szMain, "rb");
   if (!file) return;
   const unsigned long random = DrawRandom();
   if (!ReadTargetPosition()) {

@@ -29,6 +29,17 @@ constexpr const char* BOOK_KEY_FILE2 = "random2.bin";
 constexpr const char* TOUR_BOOK_FILE = "tourbook.bin";
 constexpr const char* MAIN_BOOK_FILE = "mainbook.bin";
 
+// Where the book files are opened: their bare names in the working folder
+// unless the engine names other paths before LoadBook.
+constexpr int BOOK_PATH_SIZE = 4096;
+struct BookFilePaths {
+  char szKeys1[BOOK_PATH_SIZE];
+  char szKeys2[BOOK_PATH_SIZE];
+  char szTour[BOOK_PATH_SIZE];
+  char szMain[BOOK_PATH_SIZE];
+};
+extern BookFilePaths BookPaths;
+
 // A move found for the position looked up, as book indexes.
 struct BookCandidate {
   u8 bFrom;

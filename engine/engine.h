@@ -2,6 +2,7 @@
 // protocol flags, the clock and the console. All of it is global state that
 // lives for the run; ResetEngineState puts it back to its start-up values.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -116,6 +117,9 @@ void ReadAndHandleCommand(int block);
 // ---- Platform (platform.cpp) ---------------------------------------------------
 u32 GetTickCount();
 int MakeDirectory(const char* path);
+int IsFolder(const char* path);
+// The full path of the running program; false when the system does not tell.
+int ExecutablePath(char* path, size_t size);
 u32 ProcessMilliseconds();
 // How long ago `then` was, on the wrapping 32-bit tick.
 inline u32 TicksSince(u32 then) { return GetTickCount() - then; }
@@ -134,6 +138,22 @@ void CloseLogFile();
 void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard output and the log.
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Where files are found (datafiles.cpp) -------------------------------------------
+constexpr int DATA_PATH_SIZE = 4096;
+// The data folder of an installed engine, <program folder>/../share/games/tharlen;
+// empty when the engine is not installed there.
+extern char szDataFolder[DATA_PATH_SIZE];
+void FindDataFolder();
+// The path to open for the data file `name`: the name itself when the working
+// folder has the file, else the data folder's copy when there is one, else the
+// name again.
+const char* DataFilePath(const char* name, char* path, size_t size);
+// Hands the book the paths of its files.
+void FindBookFiles();
+// An installed engine with no tablebase folder set uses Debian's tables of the
+// configured compression scheme.
+void ChooseTablebaseFolder();
 
 // ---- Command protocol (protocol.cpp) ------------------------------------------------
 void HandleCommand();

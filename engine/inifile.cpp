@@ -68,8 +68,10 @@ int HashSizeMegabytes(long long value, int* pClamped) {
   return static_cast<int>(size);
 }
 
+// The working folder's Tharlen.ini, else the installed one.
 void ReadIniFile() {
-  FILE* file = std::fopen("Tharlen.ini", "r");
+  char path[DATA_PATH_SIZE];
+  FILE* file = std::fopen(DataFilePath("Tharlen.ini", path, sizeof path), "r");
   if (!file) {
     std::printf("Tharlen.ini initialization file not found!\n");
     return;

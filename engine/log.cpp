@@ -1,6 +1,7 @@
-// The trace log: one file per run under logs/, written only while logging is
-// on. Lines starting with ">" are input, lines starting with "<" what the
-// engine did or answered.
+// The trace log: one file per run under the working folder's logs/, written
+// only while logging is on. Lines starting with ">" are input, lines starting
+// with "<" what the engine did or answered. A folder that cannot be written
+// costs the log, never the game.
 #include <cstdarg>
 #include <ctime>
 
@@ -13,7 +14,9 @@ void OpenLogFile() {
   char name[64];
   std::snprintf(name, sizeof name, "logs/Tharlen-%ld.log", static_cast<long>(std::time(nullptr)));
   LogFile = std::fopen(name, "w+");
-  if (!LogFile) bLogging = 0;
+  if (LogFile) return;
+  bLogging = 0;
+  std::printf("Unable to write the log file %s, going on without a log\n", name);
 }
 
 void CloseLogFile() {

@@ -1,7 +1,9 @@
-// The few operating-system services the engine needs: a millisecond tick and
-// creating a folder. The console side lives in console.cpp.
+// The few operating-system services the engine needs: a millisecond tick,
+// creating and recognising a folder, and where the running program lies. The
+// console side lives in console.cpp.
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "engine/engine.h"
 
@@ -15,6 +17,19 @@ u32 GetTickCount() {
 }
 
 int MakeDirectory(const char* path) { return mkdir(path, 0777); }
+
+int IsFolder(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ExecutablePath(char* path, size_t size) {
+  if (size == 0) return 0;
+  const ssize_t length = readlink("/proc/self/exe", path, size - 1);
+  if (length <= 0 || static_cast<size_t>(length) >= size - 1) return 0;  // a full buffer may be cut short
+  path[length] = 0;
+  return 1;
+}
 
 namespace {
 const u32 uProcessStartTicks = GetTickCount();

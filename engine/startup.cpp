@@ -63,7 +63,9 @@ void StartEngine() {
   PrepareOutput();
   bKibitz = 0;
   bLogging = 0;
+  FindDataFolder();
   ReadIniFile();
+  ChooseTablebaseFolder();
   if (bLogging) OpenLogFile();
   bPost = 1;
   bPonder = 0;
@@ -84,6 +86,7 @@ void StartEngine() {
     std::fflush(stdout);
     std::exit(0);
   }
+  FindBookFiles();
   LoadBook();
   StartTablebases();
   StartNewGame();

@@ -99,6 +99,25 @@ TEST(Settings, LongLineIsSkippedWhole) {
   EXPECT_TRUE(folder.List("logs").empty());
 }
 
+// A file named logs stands where the folder would go: no log can be written
+// there, whoever runs the engine. The engine says so once and plays on.
+TEST(Settings, UnwritableLogFolderCostsOnlyTheLog) {
+  TempFolder folder;
+  folder.Write("logs", "not a folder\n");
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  const Transcript t = RunEngine(folder.Path(), "xboard\nprotover 2\nperft 2\neval\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string message = "Unable to write the log file logs/Tharlen-";
+  const size_t at = t.output.find(message);
+  ASSERT_NE(at, std::string::npos) << t.output;
+  EXPECT_EQ(t.output.find(message, at + 1), std::string::npos) << t.output;
+  EXPECT_EQ(t.output.find(".log, going on without a log\n", at), t.output.find(".log", at)) << t.output;
+  EXPECT_NE(t.output.find("feature done=1\n"), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("perft 2 = 400 in time "), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("static evaluation of "), std::string::npos) << t.output;
+  EXPECT_EQ(folder.Read("logs"), "not a folder\n");
+}
+
 // The folder name ends at the first blank or the line end.
 TEST(Settings, TablebaseFolderUpToFirstBlank) {
   for (const char* line : {"egtbfolder=/no/such/tb\n", "egtbfolder=/no/such/tb extra words\n",

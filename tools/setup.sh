@@ -10,8 +10,12 @@ native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user
-        xboard xvfb xauth fairymax stockfish)
-foreign=(zlib1g-dev:i386 libc6-dev-i386)
+        xboard xvfb xauth fairymax stockfish
+        dpkg-dev              # the Debian package: dependencies from the binary
+        lintian imagemagick xdotool)  # checking the package and xboard's window by hand
+# libstdc++6:i386 lets the i386 package's dependencies name i386 packages
+# rather than the amd64 biarch ones the 32-bit build links against.
+foreign=(zlib1g-dev:i386 libc6-dev-i386 libstdc++6:i386)
 
 missing=()
 for p in "${native[@]}" "${foreign[@]}"; do
