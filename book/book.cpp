@@ -3,11 +3,10 @@
 // every complete line from the starting array and collects the marked moves
 // that the lines play in the position looked up.
 #include "book/book.h"
-#include "engine/engine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 char szBookKey[BOOK_KEY_SIZE];
 char szBookFrom[3];
@@ -257,6 +256,15 @@ void WalkMainBook(FILE* file) {
 }
 
 // ---- The draw -------------------------------------------------------------------
+
+const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
+
+// Wall-clock milliseconds since the process started: the process clock of a
+// console program, which varies from run to run with the GUI's timing.
+u32 ProcessMilliseconds() {
+  const auto elapsed = std::chrono::steady_clock::now() - ProcessStart;
+  return static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
 
 unsigned long DrawRandom() {
   if (nFixedRandom >= 0) return static_cast<unsigned long>(nFixedRandom);

@@ -38,7 +38,7 @@ void PrepareBench() {
   if (!HashTable || nHashEntries != static_cast<u32>(BENCH_HASH_MB) * 65536) {
     FreeHashTable();
     nHashEntries = static_cast<u32>(BENCH_HASH_MB) * 65536;
-    AllocHashTableQuietly();
+    AllocHashTable();
   }
 }
 

@@ -157,6 +157,8 @@ int ReadCommandLine(int block) {
   return 1;
 }
 
+void PollInput() { ReadAndHandleCommand(0); }
+
 void ReadAndHandleCommand(int block) {
   // A deferred command still waits in the line buffers: reading now would
   // lose it.

@@ -7,17 +7,8 @@
 #include <cstdio>
 
 #include "position/board.h"
-
-// ---- Modes and requests ----------------------------------------------------------
-constexpr int ENGINE_IDLE = 0;
-constexpr int ENGINE_THINKING = 1;
-constexpr int ENGINE_PONDERING = 2;
-constexpr int ENGINE_ANALYZING = 3;
-
-constexpr int COMMAND_NONE = 0;
-constexpr int COMMAND_MOVE_NOW = 1;
-constexpr int COMMAND_ABORT = 2;
-constexpr int COMMAND_PONDER = 3;
+#include "position/scores.h"
+#include "search/control.h"
 
 #if defined(__i386__) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 4)
 constexpr const char* VERSION_STRING = "Tharlen 0.84-32 QZ";
@@ -28,12 +19,9 @@ constexpr const char* BITNESS_LINE = "- 64-bit version                 -\n";
 #endif
 constexpr const char* BUILD_DATE = "(9/4/10)";
 
-extern int nEngineMode;
-extern int nEngineCommand;
 extern int bCommandPending;
 extern u8 nComputerSide;
 extern int bPost;
-extern int bPonder;
 extern int bXboard;
 extern int bKibitz;
 extern int bLogging;
@@ -41,7 +29,6 @@ extern int bComputerOpponent;
 // The GUI speaks UCI: chosen by the first command, kept for the run.
 extern int bUci;
 extern int bBookMove;
-extern Move mvBest;
 extern Move mvPonder;
 extern int nLastScore;
 // The position set up last could not be played; moves and searches are
@@ -50,24 +37,13 @@ extern int bPositionInvalid;
 // The predicted reply the engine ponders on stands on GameBoard.
 extern int bPonderReplyMade;
 
-// Search bookkeeping set at the start of every search.
-extern u32 nStartTicks;
-extern u32 nPonderTicks;
-extern int nIterDepth;
-extern u32 nNodes;
-
 // ---- Clock (timecontrol.cpp) -------------------------------------------------------
 extern int nLevelMoves;
 extern int nFischerInc;
-extern int nTimeLeft;
 extern int nMovesToGo;
-extern int nThinkTime;
-extern int nPollMask;
-// The engine's clock from the last `time` (ms; -1 before the first), and the limit no search may
-// pass (ms since its start, pondering not counted).
+// The engine's clock from the last `time` (ms; -1 before the first). The
+// budget, the hard limit and the polling rate are in search/control.h.
 extern int nClockMs;
-extern int nHardLimit;
-constexpr int NO_TIME_LIMIT = 2147483647;
 // The fixed part of the margin kept on the clock for the GUI's and the pipe's
 // delay (ms).
 constexpr int DEFAULT_MOVE_OVERHEAD = 50;
@@ -115,14 +91,10 @@ int ReadCommandLine(int block);
 void ReadAndHandleCommand(int block);
 
 // ---- Platform (platform.cpp) ---------------------------------------------------
-u32 GetTickCount();
 int MakeDirectory(const char* path);
 int IsFolder(const char* path);
 // The full path of the running program; false when the system does not tell.
 int ExecutablePath(char* path, size_t size);
-u32 ProcessMilliseconds();
-// How long ago `then` was, on the wrapping 32-bit tick.
-inline u32 TicksSince(u32 then) { return GetTickCount() - then; }
 
 // ---- Settings and log (inifile.cpp, log.cpp) ----------------------------------
 constexpr int TB_FOLDER_SIZE = 256;
@@ -135,7 +107,6 @@ void ReadIniFile();
 int HashSizeMegabytes(long long value, int* pClamped);
 void OpenLogFile();
 void CloseLogFile();
-void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard output and the log.
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -154,6 +125,15 @@ void FindBookFiles();
 // An installed engine with no tablebase folder set uses Debian's tables of the
 // configured compression scheme.
 void ChooseTablebaseFolder();
+
+// ---- Tablebases at start-up (tablebase_start.cpp) ------------------------------------
+// Starts the library with the settings and shows the sample positions.
+void StartTablebases();
+// Starts the library again with the folder and scheme now set, checking the
+// tables as at start-up but printing nothing: whether the tables are used
+// (the five-piece test decides), and in *pAnswered one bit for each sample
+// position that answered (bit 0: three pieces, 1: four, 2: five).
+int RestartTablebases(int* pAnswered);
 
 // ---- Command protocol (protocol.cpp) ------------------------------------------------
 void HandleCommand();

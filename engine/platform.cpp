@@ -31,10 +31,3 @@ int ExecutablePath(char* path, size_t size) {
   return 1;
 }
 
-namespace {
-const u32 uProcessStartTicks = GetTickCount();
-}  // namespace
-
-// Wall-clock milliseconds since the process started: the process clock of a
-// console program, which varies from run to run with the GUI's timing.
-u32 ProcessMilliseconds() { return GetTickCount() - uProcessStartTicks; }

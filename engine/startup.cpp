@@ -81,6 +81,8 @@ void StartEngine() {
   std::printf("feature done=0\n\n");
   std::fflush(stdout);
 
+  const unsigned long long bytes = static_cast<unsigned long long>(nHashEntries) * sizeof(HashEntry);
+  Report("allocating hash table of %llu (%dMB) size\n", bytes, static_cast<int>(bytes >> 20));
   if (!AllocHashTable()) {
     std::printf("Unable to allocate hash table...exiting\n");
     std::fflush(stdout);

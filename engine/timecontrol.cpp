@@ -56,6 +56,17 @@ int SessionMovesToGo() {
   return nLevelMoves - OwnMovesPlayed() % nLevelMoves;
 }
 
+// The clock after the command word; false, with an error line, when no
+// number stands there.
+bool ReadClock(long long& centiseconds) {
+  const char* p = szInputLine;
+  char word[INPUT_LINE_SIZE];
+  ReadWord(p, word, sizeof word);
+  if (ReadInteger(p, centiseconds)) return true;
+  std::printf("Error (%s needs the clock in centiseconds): %s\n", szCommand, szCommand);
+  return false;
+}
+
 }  // namespace
 
 int PollMaskForBudget(int thinkTimeMs) {
@@ -139,12 +150,8 @@ void HandleLevel() {
 }
 
 void HandleTime() {
-  const char* p = szInputLine;
-  char word[INPUT_LINE_SIZE];
   long long centiseconds = 0;
-  ReadWord(p, word, sizeof word);
-  if (!ReadInteger(p, centiseconds)) {
-    std::printf("Error (time needs the clock in centiseconds): time\n");
+  if (!ReadClock(centiseconds)) {
     PrintPrompt();
     return;
   }
@@ -159,13 +166,8 @@ void HandleTime() {
 }
 
 void HandleOpponentTime() {
-  const char* p = szInputLine;
-  char word[INPUT_LINE_SIZE];
   long long centiseconds = 0;
-  ReadWord(p, word, sizeof word);
-  if (!ReadInteger(p, centiseconds)) {
-    std::printf("Error (otim needs the clock in centiseconds): otim\n");
-  }
+  ReadClock(centiseconds);
   // The opponent's clock plays no part in the engine's budget.
   LogPrint("< %s not supported\n", szCommand);
   if (nEngineMode != ENGINE_THINKING) PrintPrompt();

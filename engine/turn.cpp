@@ -124,6 +124,13 @@ void AfterMove(bool searchedMovePlayed) {
 
 }  // namespace
 
+void WaitAtDepthLimit() {
+  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && nEngineMode != ENGINE_THINKING) {
+    if (!bUci) Report("<max search depth reached ... waiting for command>\n");
+    ReadAndHandleCommand(1);
+  }
+}
+
 bool TakeBackPonderReply() {
   if (!bPonderReplyMade) return false;
   TakeBackMove();

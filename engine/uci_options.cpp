@@ -106,12 +106,12 @@ void ResizeHashTable(int megabytes) {
   const u32 previous = nHashEntries;
   FreeHashTable();
   nHashEntries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
-  if (AllocHashTableQuietly()) return;
+  if (AllocHashTable()) return;
   std::printf("info string no memory for a table of %d MB, keeping %u MB\n", megabytes, previous / ENTRIES_PER_MB);
   nHashEntries = previous;
-  if (AllocHashTableQuietly()) return;
+  if (AllocHashTable()) return;
   nHashEntries = ENTRIES_PER_MB;
-  AllocHashTableQuietly();
+  AllocHashTable();
 }
 
 }  // namespace

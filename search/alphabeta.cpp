@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine.h"
 #include "eval/eval.h"
 #include "position/zobrist_keys.h"
 #include "search/search.h"
@@ -53,7 +52,7 @@ bool PollAndTestStop() {
     return true;
   }
   if ((nNodes & static_cast<u32>(nPollMask)) == 0) {
-    ReadAndHandleCommand(0);
+    PollInput();
     if (!CheckTime()) {
       if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
       return true;

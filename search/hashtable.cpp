@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine.h"
 #include "search/search.h"
 
 HashEntry* HashTable = nullptr;
@@ -17,13 +16,6 @@ bool bHashClean = false;
 }  // namespace
 
 HashEntry* AllocHashTable() {
-  const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
-  Report("allocating hash table of %llu (%dMB) size\n", static_cast<unsigned long long>(bytes),
-         static_cast<int>(bytes >> 20));
-  return AllocHashTableQuietly();
-}
-
-HashEntry* AllocHashTableQuietly() {
   const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
   // calloc hands out zeroed pages, so the new table is already clear.
   HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;

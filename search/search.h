@@ -2,12 +2,8 @@
 // transposition table and search output.
 #pragma once
 #include "position/board.h"
-
-constexpr int MATE_SCORE = 32767;
-constexpr int MAX_PLY = 50;
-constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-constexpr int INFINITE_SCORE = 32768;
-constexpr int NO_SCORE = 57005;
+#include "position/scores.h"
+#include "search/control.h"
 
 struct Line {
   i32 nCount;
@@ -34,9 +30,8 @@ static_assert(sizeof(HashEntry) == 16);
 extern HashEntry* HashTable;
 extern u32 nHashEntries;
 extern u16 wHashAge;
+// A cleared table of nHashEntries entries; null when there is no memory.
 HashEntry* AllocHashTable();
-// The same without the line that tells the size.
-HashEntry* AllocHashTableQuietly();
 // Entries of this search among the first thousand, per thousand.
 int HashFullPermille();
 void ClearHashTable();
@@ -101,5 +96,3 @@ int SearchRoot(int nDepth);
 void AspirationWindow(int previous, int& alpha, int& beta);
 int CheckTime();
 
-// ---- Output (output.cpp) ---------------------------------------------------------------
-void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
@@ -40,15 +39,6 @@ void EnterSearchMode() {
     }
   }
   nEngineCommand = COMMAND_NONE;
-}
-
-// Beyond the deepest iteration a ponder or analysis search waits for the
-// command that ends it.
-void WaitAtDepthLimit() {
-  while (!Stopped() && nEngineMode != ENGINE_THINKING) {
-    if (!bUci) Report("<max search depth reached ... waiting for command>\n");
-    ReadAndHandleCommand(1);
-  }
 }
 
 bool SideHasPieces(u8 side) {

@@ -1,6 +1,6 @@
-// Gaviota endgame tablebases through their probing library: started once with
-// the folder and compression scheme from the settings, checked on three known
-// positions, probed by the search and the eval command, stopped at the end.
+// Gaviota endgame tablebases through their probing library: started with a
+// folder and a compression scheme, checked on three known positions, probed
+// by the search and the eval command, stopped at the end.
 #include "tablebases/tablebases.h"
 
 #include <cstdio>
@@ -9,8 +9,7 @@
 
 #include <gtb-probe.h>
 
-#include "engine/engine.h"
-#include "search/search.h"
+#include "position/scores.h"
 
 int bTablebases = 0;
 
@@ -33,7 +32,7 @@ struct SelfTest {
 };
 
 // The three positions, lists given in the order shown, ended by 64 and 0.
-constexpr SelfTest SelfTests[] = {
+constexpr SelfTest SelfTests[SELF_TEST_POSITIONS] = {
     {"\n3-man (KPK) test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n", "\n3-man test -- 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\n",
      tb_WHITE_TO_MOVE, {tb_E1, tb_E2, NO_SQUARE_TB, 0}, {tb_KING, tb_PAWN, tb_NOPIECE, 0},
      {tb_E8, NO_SQUARE_TB, 0}, {tb_KING, tb_NOPIECE, 0}},
@@ -46,91 +45,57 @@ constexpr SelfTest SelfTests[] = {
      {tb_D6, tb_D7, NO_SQUARE_TB}, {tb_KING, tb_PAWN, tb_NOPIECE}},
 };
 
-// Prints the verdict of a self-test probe; false for an outcome the library
-// should never give.
-bool ReportVerdict(unsigned side, unsigned info, unsigned plies) {
-  const bool whiteToMove = side == tb_WHITE_TO_MOVE;
-  char verdict[64];
-  switch (info) {
-    case tb_DRAW:
-      std::snprintf(verdict, sizeof verdict, "Draw\n");
-      break;
-    case tb_WMATE:
-      std::snprintf(verdict, sizeof verdict, whiteToMove ? "White mates, plies=%u\n" : "Black is mated, plies=%u\n",
-                    plies);
-      break;
-    case tb_BMATE:
-      std::snprintf(verdict, sizeof verdict, whiteToMove ? "White is mated, plies=%u\n" : "Black mates, plies=%u\n",
-                    plies);
-      break;
-    default:
-      return false;
-  }
-  Report("Gaviota Tablebases found, sample position shows %s\n", verdict);
-  return true;
-}
+}  // namespace
 
-// The library's answer for a self-test position; false when it has none.
-bool ProbeSelfTest(const SelfTest& test, unsigned& info, unsigned& plies) {
-  unsigned whiteSquares[4], blackSquares[3];
-  unsigned char whitePieces[4], blackPieces[3];
-  for (int i = 0; i < 4; ++i) {
-    whiteSquares[i] = test.aWhiteSquares[i];
-    whitePieces[i] = test.aWhitePieces[i];
-  }
-  for (int i = 0; i < 3; ++i) {
-    blackSquares[i] = test.aBlackSquares[i];
-    blackPieces[i] = test.aBlackPieces[i];
-  }
-  return tb_probe_hard(test.nSide, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces, blackPieces,
-                       &info, &plies) != 0;
-}
-
-void RunSelfTest(const SelfTest& test) {
-  std::printf("%s", test.szScreen);
-  LogPrint("%s", test.szLog);
-  unsigned info = tb_UNKNOWN, plies = 0;
-  if (!ProbeSelfTest(test, info, plies)) {
-    bTablebases = 0;
-    Report("Tablebase info not available\n\n");
-    return;
-  }
-  bTablebases = 1;
-  if (!ReportVerdict(test.nSide, info, plies)) {
-    Report("FATAL ERROR, This should never be reached\n");
-    std::exit(1);
-  }
-}
-
-void StartLibrary() {
+void StartTablebaseLibrary(const char* folder, int scheme) {
   TablebasePaths = tbpaths_init();
-  TablebasePaths = tbpaths_add(TablebasePaths, szTablebaseFolder);
-  tb_init(0, nTablebaseCompression, TablebasePaths);
+  TablebasePaths = tbpaths_add(TablebasePaths, folder);
+  tb_init(0, scheme, TablebasePaths);
   tbcache_init(CACHE_BYTES, 0);
   tbstats_reset();
 }
 
-}  // namespace
+const char* SelfTestScreenText(int test) { return SelfTests[test].szScreen; }
+const char* SelfTestLogText(int test) { return SelfTests[test].szLog; }
 
-void StartTablebases() {
-  StartLibrary();
-  for (const SelfTest& test : SelfTests) RunSelfTest(test);
+int ProbeSelfTest(int test, int* pOutcome, unsigned* pPlies) {
+  const SelfTest& t = SelfTests[test];
+  unsigned whiteSquares[4], blackSquares[3];
+  unsigned char whitePieces[4], blackPieces[3];
+  for (int i = 0; i < 4; ++i) {
+    whiteSquares[i] = t.aWhiteSquares[i];
+    whitePieces[i] = t.aWhitePieces[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    blackSquares[i] = t.aBlackSquares[i];
+    blackPieces[i] = t.aBlackPieces[i];
+  }
+  unsigned info = tb_UNKNOWN;
+  *pPlies = 0;
+  if (!tb_probe_hard(t.nSide, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces, blackPieces, &info,
+                     pPlies)) {
+    return 0;
+  }
+  *pOutcome = static_cast<int>(info);
+  return 1;
 }
 
-int RestartTablebases(int* pAnswered) {
-  StopTablebases();
-  StartLibrary();
-  // As at start-up the last test position, the five-piece one, decides;
-  // nothing is printed.
-  bTablebases = 0;
-  *pAnswered = 0;
-  for (size_t i = 0; i < std::size(SelfTests); ++i) {
-    unsigned info = tb_UNKNOWN, plies = 0;
-    const bool answered = ProbeSelfTest(SelfTests[i], info, plies);
-    bTablebases = answered && (info == tb_DRAW || info == tb_WMATE || info == tb_BMATE);
-    if (bTablebases) *pAnswered |= 1 << i;
+int SelfTestVerdict(int test, int outcome, unsigned plies, char* text, int size) {
+  const bool whiteToMove = SelfTests[test].nSide == tb_WHITE_TO_MOVE;
+  const size_t room = static_cast<size_t>(size);
+  switch (outcome) {
+    case tb_DRAW:
+      std::snprintf(text, room, "Draw\n");
+      return 1;
+    case tb_WMATE:
+      std::snprintf(text, room, whiteToMove ? "White mates, plies=%u\n" : "Black is mated, plies=%u\n", plies);
+      return 1;
+    case tb_BMATE:
+      std::snprintf(text, room, whiteToMove ? "White is mated, plies=%u\n" : "Black mates, plies=%u\n", plies);
+      return 1;
+    default:
+      return 0;
   }
-  return bTablebases;
 }
 
 int ProbeTablebase(int cacheOnly) {

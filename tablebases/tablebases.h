@@ -1,13 +1,26 @@
-// The engine's side of the Gaviota tablebase probing library.
+// The Gaviota endgame tablebases through their probing library: started with
+// a folder and a compression scheme, checked on three sample positions,
+// probed for the search board, stopped at the end.
 #pragma once
+#include "position/board.h"
 
+// The tables answer positions of up to five pieces; set from the sample
+// positions at start-up.
 extern int bTablebases;
 
-void StartTablebases();
-// Starts the library again with the folder and scheme now set, checking the
-// tables as at start-up but printing nothing: whether the tables are used
-// (the five-piece test decides), and in *pAnswered one bit for each test
-// position that answered (bit 0: three pieces, 1: four, 2: five).
-int RestartTablebases(int* pAnswered);
+void StartTablebaseLibrary(const char* folder, int scheme);
+// The sample positions: three, four and five pieces, in this order.
+constexpr int SELF_TEST_POSITIONS = 3;
+// What is shown, and what is logged, before a sample position is probed.
+const char* SelfTestScreenText(int test);
+const char* SelfTestLogText(int test);
+// The library's answer for a sample position: its outcome and distance;
+// false when it has none.
+int ProbeSelfTest(int test, int* pOutcome, unsigned* pPlies);
+// The verdict as it is shown ("White mates, plies=43\n"); false for an
+// outcome the library should never give.
+int SelfTestVerdict(int test, int outcome, unsigned plies, char* text, int size);
+// The score of SearchBoard with nSearchSide to move: 0, a mate score, or 1
+// when the tables give no answer; -1 when there are no tables.
 int ProbeTablebase(int cacheOnly);
 void StopTablebases();

@@ -2,7 +2,6 @@
 // point in the session, the engine's move comes before its clock runs out,
 // and its budget and hard limit stay within the clock.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,12 +11,6 @@
 #include "engine_process.h"
 
 namespace {
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 struct ClockCase {
   const char* name;
@@ -48,9 +41,9 @@ const ClockCase kClocks[] = {
 
 void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
-// Reads the budget line the engine logs when its search starts.
+// Reads the budget line the engine logged when its last search started.
 bool ReadBudget(const std::string& log, int& budget, int& hard, int& clock, int& movesToGo) {
-  const size_t at = log.find("< budget ");
+  const size_t at = log.rfind("< budget ");
   return at != std::string::npos &&
          std::sscanf(log.c_str() + at, "< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d", &budget,
                      &hard, &clock, &movesToGo) == 4;
@@ -64,6 +57,13 @@ TEST_P(Clock, MoveComesBeforeTheClockRunsOut) {
   folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
   auto engine = std::make_unique<EngineProcess>(folder.Path());
   engine->Send("xboard");
+  // A first move on a clock of its own: the program is loaded and running
+  // when the clock under test starts, as in a game.
+  engine->Send("new");
+  engine->Send("level 0 1 0");
+  engine->Send("time 50");
+  engine->Send("go");
+  ASSERT_TRUE(engine->WaitFor("\nmove ", 30000));
   engine->Send("new");
   engine->Send("force");
   engine->Send(c.level);

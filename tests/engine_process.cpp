@@ -18,12 +18,6 @@
 
 namespace {
 
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 void RemoveTree(const std::string& path) {
   DIR* dir = opendir(path.c_str());
   if (dir) {
@@ -44,6 +38,12 @@ void RemoveTree(const std::string& path) {
 }
 
 }  // namespace
+
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
 
 TempFolder::TempFolder() {
   char templ[] = "/tmp/tharlen-test-XXXXXX";

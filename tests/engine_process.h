@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Milliseconds from a monotonic clock.
+long long NowMs();
+
 // A fresh folder under /tmp, removed with everything in it at the end.
 class TempFolder {
  public:

@@ -1,7 +1,6 @@
 // The engine playing through a pipe: moves under a clock, results, pondering,
 // analysis, and commands that arrive while it searches.
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <string>
 
@@ -10,12 +9,6 @@
 #include "test_support.h"
 
 namespace {
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 // An engine in a fresh folder, talking xboard.
 struct Engine {

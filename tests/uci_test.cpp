@@ -1,7 +1,6 @@
 // The engine as a UCI GUI or match runner sees it: the real binary behind a
 // pipe, its first command "uci".
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <memory>
 #include <sstream>
@@ -15,12 +14,6 @@ namespace {
 
 const bool k32Bit = sizeof(void*) == 4;
 const std::string kVersion = k32Bit ? "Tharlen 0.84-32 QZ" : "Tharlen 0.84-64 QZ";
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 // An engine in a fresh folder that has answered uci.
 struct UciEngine {

@@ -1,0 +1,51 @@
+// The tablebases at start-up, and again when a UCI GUI changes their folder
+// or scheme: the library is started with the settings and the sample
+// positions show whether the tables answer. The last one, with five pieces,
+// decides whether the search uses them.
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "tablebases/tablebases.h"
+
+namespace {
+
+void RunSelfTest(int test) {
+  std::printf("%s", SelfTestScreenText(test));
+  LogPrint("%s", SelfTestLogText(test));
+  int outcome = 0;
+  unsigned plies = 0;
+  if (!ProbeSelfTest(test, &outcome, &plies)) {
+    bTablebases = 0;
+    Report("Tablebase info not available\n\n");
+    return;
+  }
+  bTablebases = 1;
+  char verdict[64];
+  if (!SelfTestVerdict(test, outcome, plies, verdict, sizeof verdict)) {
+    Report("FATAL ERROR, This should never be reached\n");
+    std::exit(1);
+  }
+  Report("Gaviota Tablebases found, sample position shows %s\n", verdict);
+}
+
+}  // namespace
+
+void StartTablebases() {
+  StartTablebaseLibrary(szTablebaseFolder, nTablebaseCompression);
+  for (int test = 0; test < SELF_TEST_POSITIONS; ++test) RunSelfTest(test);
+}
+
+int RestartTablebases(int* pAnswered) {
+  StopTablebases();
+  StartTablebaseLibrary(szTablebaseFolder, nTablebaseCompression);
+  bTablebases = 0;
+  *pAnswered = 0;
+  for (int test = 0; test < SELF_TEST_POSITIONS; ++test) {
+    int outcome = 0;
+    unsigned plies = 0;
+    char verdict[64];
+    bTablebases = ProbeSelfTest(test, &outcome, &plies) && SelfTestVerdict(test, outcome, plies, verdict, sizeof verdict);
+    if (bTablebases) *pAnswered |= 1 << test;
+  }
+  return bTablebases;
+}

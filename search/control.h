@@ -1,0 +1,56 @@
+// What the search is asked to do and what it needs from the program around
+// it. The engine sets the mode, the requests and the clock; the search reads
+// them, counts its nodes and leaves its best move. The engine also provides
+// the few services the search calls: the clock's tick, the input poll, the
+// wait beyond the deepest iteration, the search lines and the log.
+#pragma once
+#include "position/board.h"
+
+// ---- Modes and requests --------------------------------------------------------------
+constexpr int ENGINE_IDLE = 0;
+constexpr int ENGINE_THINKING = 1;
+constexpr int ENGINE_PONDERING = 2;
+constexpr int ENGINE_ANALYZING = 3;
+
+constexpr int COMMAND_NONE = 0;
+constexpr int COMMAND_MOVE_NOW = 1;
+constexpr int COMMAND_ABORT = 2;
+constexpr int COMMAND_PONDER = 3;
+
+extern int nEngineMode;
+extern int nEngineCommand;
+// The engine ponders: with a single legal move it searches on until it has a
+// reply to ponder on.
+extern int bPonder;
+
+// ---- The clock the time check reads (ms) -----------------------------------------
+extern int nTimeLeft;
+extern int nThinkTime;
+extern int nHardLimit;
+constexpr int NO_TIME_LIMIT = 2147483647;
+// The search polls its input and the clock when nNodes AND nPollMask is 0.
+extern int nPollMask;
+
+// ---- Bookkeeping of the search in progress ----------------------------------------
+extern u32 nStartTicks;
+// Time spent pondering before a ponder hit, not charged to the move.
+extern u32 nPonderTicks;
+extern int nIterDepth;
+extern u32 nNodes;
+extern Move mvBest;
+
+// ---- Services of the engine --------------------------------------------------------
+// Milliseconds from a monotonic clock, wrapping at 32 bits.
+u32 GetTickCount();
+// How long ago `then` was, on the wrapping 32-bit tick.
+inline u32 TicksSince(u32 then) { return GetTickCount() - then; }
+// Reads a command line if one is waiting, and acts on it.
+void PollInput();
+// Beyond the deepest iteration, a search that never ends on its own
+// (pondering, analysing) waits for the command that ends it.
+void WaitAtDepthLimit();
+// A root result: the score from `side`'s view, a mark ("!" fail high, "?"
+// fail low, "" the final line) and whether kibitz lines may follow.
+void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed);
+// A line in the trace log, when there is one.
+void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
