@@ -149,7 +149,7 @@ else
   # slowly). A game that has not ended by then has stalled.
   moves=200
   game_limit=$(awk -v base="$base" -v inc="$inc" -v moves="$moves" \
-    'BEGIN { printf "%d", 60 + 2 * (base + moves * inc) + 2 * moves * 0.05 + 0.999 }')
+    'BEGIN { printf "%d", 30 + 2 * (base + moves * inc) + 2 * moves * 0.05 + 0.999 }')
 
   uci_args=()
   if [ "$uci" -eq 1 ]; then

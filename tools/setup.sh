@@ -10,7 +10,7 @@ native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user
-        xboard xvfb xauth fairymax stockfish)
+        xboard xvfb xauth fairymax stockfish phalanx polyglot)
 foreign=(zlib1g-dev:i386 libc6-dev-i386)
 
 missing=()
