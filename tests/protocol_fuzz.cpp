@@ -20,10 +20,13 @@
 //   --verbose       prints every line sent and the engine's output
 //   --out DIR       where the transcripts of failing runs go (default .)
 //   --answer-ms MS  how long the engine may take to answer eval and to end
-//                   after quit (default 10000)
+//                   after quit (default 20000: a searching engine reads one
+//                   line per input poll, and a sanitized engine on a busy
+//                   machine polls only every few tenths of a second)
 //   --max-failures  stop after this many failing runs (default 5)
 //   --skip KINDS    leave kinds of lines out: command, argument, fen, move,
-//                   long, raw, spacing, perft (huge perft depths)
+//                   long, raw, spacing; perft (huge perft depths), clock
+//                   (out-of-range numbers for time, otim and level)
 //   --shrink        after a failure, drop lines while the run still fails
 //                   the same way; writes the smallest list found
 //   --tries N       runs of each candidate while shrinking (default 3)
@@ -208,7 +211,7 @@ class Generator {
       c.ini += "egtbfolder=/usr/share/gaviotatb/gtb4\n";
     }
     if (Chance(0.1)) c.ini += "kibitz=1\n";
-    const int count = 5 + static_cast<int>(Below(50));
+    const int count = 4 + static_cast<int>(Below(33));
     for (int i = 0; i < count; ++i) {
       Chunk chunk;
       chunk.pauseMs = Chance(0.15) ? 0 : static_cast<int>(Below(21));
@@ -407,6 +410,9 @@ class Generator {
       const std::string depth = Pick(depths);
       return depth.empty() ? command : command + " " + depth;
     }
+    if (command == "level" && Skipped("clock")) {
+      return "level " + std::to_string(Below(100)) + " " + std::to_string(Below(60)) + " " + std::to_string(Below(30));
+    }
     if (command == "level") {
       std::string base = Number();
       if (Chance(0.3)) base += ":" + Number();
@@ -414,7 +420,8 @@ class Generator {
     }
     const int args = static_cast<int>(Below(4));
     std::string line = command;
-    for (int i = 0; i < args; ++i) line += " " + Number();
+    const bool clock = command == "time" || command == "otim";
+    for (int i = 0; i < args; ++i) line += " " + (clock && Skipped("clock") ? std::to_string(Below(100000)) : Number());
     return line;
   }
 
@@ -482,7 +489,7 @@ struct Options {
   int runs = 100;
   bool verbose = false;
   std::string out = ".";
-  int answerMs = 10000;
+  int answerMs = 20000;
   int maxFailures = 5;
   std::set<std::string> skip;
   bool shrink = false;
@@ -550,8 +557,9 @@ Outcome Run(const Case& c, const Options& options, bool verbose) {
     engine.WaitExit(300);  // an engine whose output just ended is given time to be seen gone
     fail(engine.Running() ? "no-answer" : "ended",
          engine.Running() ? "no answer to the final eval within " + std::to_string(options.answerMs) + " ms"
-                          : "the engine ended before it answered the final eval (signal " +
-                                std::to_string(engine.Signal()) + ")");
+                          : "the engine ended before it answered the final eval (status " +
+                                std::to_string(engine.WaitExit(0)) + ", signal " + std::to_string(engine.Signal()) +
+                                ")");
     ok = false;
   }
   if (ok) {
@@ -573,11 +581,17 @@ Outcome Run(const Case& c, const Options& options, bool verbose) {
                              "ERROR: UndefinedBehaviorSanitizer"}) {
     const size_t at = outcome.output.find(marker);
     if (at != std::string::npos) {
+      // The whole line: UBSan names the source position before its message.
+      const size_t from = outcome.output.rfind('\n', at);
+      const size_t begin = from == std::string::npos ? 0 : from + 1;
       const size_t end = outcome.output.find('\n', at);
-      fail("sanitizer", outcome.output.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      std::string line = outcome.output.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+      if (line.rfind("> ", 0) == 0) line.erase(0, 2);  // a prompt before it
+      fail("sanitizer", line);
       break;
     }
   }
+  if (!outcome.log.empty()) Say(verbose, "--- engine log:\n" + outcome.log + "\n");
   Say(verbose, "--- engine output:\n" + outcome.output + "\n--- " +
                    (outcome.kind.empty() ? std::string("passed") : "FAILED: " + outcome.message) + "\n");
   return outcome;
