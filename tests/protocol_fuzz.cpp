@@ -26,7 +26,8 @@
 //   --max-failures  stop after this many failing runs (default 5)
 //   --skip KINDS    leave kinds of lines out: command, argument, fen, move,
 //                   long, raw, spacing; perft (huge perft depths), clock
-//                   (out-of-range numbers for time, otim and level)
+//                   (out-of-range numbers for time, otim and level),
+//                   fen-numbers (positions with numbers of ten digits)
 //   --shrink        after a failure, drop lines while the run still fails
 //                   the same way; writes the smallest list found
 //   --tries N       runs of each candidate while shrinking (default 3)
@@ -302,7 +303,25 @@ class Generator {
     return Pick(fens);
   }
 
+  // A damaged position; with fen-numbers skipped, none with a number of ten
+  // digits or more.
   std::string BadFen() {
+    for (;;) {
+      const std::string fen = AnyBadFen();
+      if (!Skipped("fen-numbers") || !HasLongNumber(fen)) return fen;
+    }
+  }
+
+  static bool HasLongNumber(const std::string& text) {
+    int run = 0;
+    for (char c : text) {
+      run = c >= '0' && c <= '9' ? run + 1 : 0;
+      if (run >= 10) return true;
+    }
+    return false;
+  }
+
+  std::string AnyBadFen() {
     static const std::vector<std::string> bad = {
         "", " ", "x", "8/8/8/8/8/8/8/8 w - - 0 1", "8/8/8/8/8/8/8/K7 w - - 0 1", "kk6/8/8/8/8/8/8/K7 w - - 0 1",
         "k7/8/8/8/8/8/8/K6r b - - 0 1", "k6P/8/8/8/8/8/8/K7 w - - 0 1", "p6k/8/8/8/8/8/8/K7 w - - 0 1",
@@ -586,7 +605,7 @@ Outcome Run(const Case& c, const Options& options, bool verbose) {
       const size_t begin = from == std::string::npos ? 0 : from + 1;
       const size_t end = outcome.output.find('\n', at);
       std::string line = outcome.output.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-      if (line.rfind("> ", 0) == 0) line.erase(0, 2);  // a prompt before it
+      while (line.rfind("> ", 0) == 0) line.erase(0, 2);  // prompts before it
       fail("sanitizer", line);
       break;
     }
