@@ -213,9 +213,19 @@ class Generator {
     }
     if (Chance(0.1)) c.ini += "kibitz=1\n";
     const int count = 4 + static_cast<int>(Below(33));
-    for (int i = 0; i < count; ++i) {
+    std::vector<Chunk> script;  // a scenario's lines still to send, last first
+    for (int i = 0; i < count || !script.empty(); ++i) {
+      if (script.empty() && Chance(0.12)) script = Scenario();
       Chunk chunk;
       chunk.pauseMs = Chance(0.15) ? 0 : static_cast<int>(Below(21));
+      if (!script.empty()) {
+        chunk = script.back();
+        script.pop_back();
+        if (chunk.pauseMs < 0) chunk.pauseMs = static_cast<int>(Below(21));
+        model_.Apply(chunk.bytes);  // scenarios never end the engine
+        c.chunks.push_back(chunk);
+        continue;
+      }
       for (;;) {
         chunk.bytes = Line();
         Model trial = model_;
@@ -238,6 +248,63 @@ class Generator {
     return items[Below(items.size())];
   }
   bool Skipped(const char* kind) const { return skip_.count(kind) > 0; }
+
+  // Short scripts that bring the engine into a mode random lines rarely
+  // reach: thinking on a fast clock, pondering on the opponent's time, an
+  // analysis that runs into its depth limit, a game played move by move.
+  // Steps with a pause of -1 get a random small one; longer pauses give the
+  // engine time to move. Returned last step first.
+  std::vector<Chunk> Scenario() {
+    std::vector<Chunk> steps;
+    auto add = [&](const std::string& line, int pause = -1) { steps.push_back({pause, line + "\n"}); };
+    const std::vector<std::string> replies = {"e7e5", "d7d5", "c7c5", "g8f6", "e7e6", "c7c6", "b8c6", "d7d6"};
+    switch (Below(5)) {
+      case 0:  // pondering: the engine moves at once, then ponders on its predicted reply
+        add("new");
+        add("hard");
+        add(Chance(0.5) ? "level 0 1 0" : "level 40 1 0");
+        add("time " + std::to_string(100 + Below(500)));
+        add("otim " + std::to_string(100 + Below(500)));
+        add("go");
+        for (int moves = static_cast<int>(1 + Below(3)); moves > 0; --moves) {
+          add("time " + std::to_string(100 + Below(500)), static_cast<int>(100 + Below(400)));
+          add("otim " + std::to_string(100 + Below(500)));
+          add(Pick(replies));
+        }
+        break;
+      case 1:  // thinking in a set position on a short clock
+        add("force");
+        add("setboard " + GoodFen());
+        add("time " + std::to_string(20 + Below(300)));
+        add("go");
+        break;
+      case 2:  // an analysis that soon reaches its depth limit, then commands there
+        add("setboard " + std::string(Chance(0.5) ? "8/8/8/8/8/8/8/K6k w - - 0 1" : "k7/8/8/8/8/8/8/K7 b - - 0 1"));
+        add("analyze");
+        add("post", static_cast<int>(100 + Below(400)));
+        break;
+      case 3:  // a game the engine plays move by move against replies
+        add("new");
+        add(Chance(0.5) ? "easy" : "hard");
+        add("time " + std::to_string(50 + Below(200)));
+        add("white");
+        add("go");
+        add(Pick(replies), static_cast<int>(50 + Below(300)));
+        add("undo");
+        add("remove");
+        break;
+      default:  // analysis of a game position with moves entered during it
+        add("new");
+        add("analyze");
+        add("e2e4");
+        add(Pick(replies));
+        add("undo");
+        add(".");
+        break;
+    }
+    std::vector<Chunk> reversed(steps.rbegin(), steps.rend());
+    return reversed;
+  }
 
   std::string Line() {
     struct Kind {
