@@ -11,11 +11,12 @@
 // Every run draws everything it sends from a generator seeded with the run's
 // seed, so a failing run is replayed exactly with --seed S --runs 1.
 //
-//   tharlen_fuzz [--seed S] [--runs N] [--verbose] [--out DIR]
+//   tharlen_fuzz [--seed S|time] [--runs N] [--verbose] [--out DIR]
 //                [--answer-ms MS] [--max-failures N] [--skip KIND,...]
-//                [--shrink] [--tries N] [--replay FILE]
+//                [--shrink] [--tries N] [--log] [--replay FILE]
 //
-//   --seed S        first seed (default 1); run i uses seed S+i
+//   --seed S        first seed (default 1; "time": the clock's); run i uses
+//                   seed S+i
 //   --runs N        number of runs (default 100)
 //   --verbose       prints every line sent and the engine's output
 //   --out DIR       where the transcripts of failing runs go (default .)
@@ -36,7 +37,7 @@
 //   --replay FILE   sends the lines of FILE instead of random ones: one line
 //                   each, "<pause ms> <text>", text escaped as the
 //                   transcripts write it (\n \r \t \\ \xHH); # starts a
-//                   comment
+//                   comment, "ini <text>" gives the settings file
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -848,7 +849,8 @@ int main(int argc, char** argv) {
         std::cerr << options.replay << " ends the engine on purpose (quit, or exit outside analysis)\n";
         return 2;
       }
-      name = "fuzz-replay";
+      std::string file = options.replay.substr(options.replay.find_last_of('/') + 1);
+      name = "fuzz-replay-" + file.substr(0, file.rfind('.'));
       how = std::string(self) + " --replay " + options.replay + " --verbose";
     } else {
       const uint64_t seed = options.seed + static_cast<uint64_t>(i);
