@@ -10,13 +10,13 @@
 
 #include "engine/engine.h"
 
-char szInputLine[INPUT_LINE_SIZE];
+char szInputLine[LINE_BUFFER_SIZE];
 char szCommand[INPUT_LINE_SIZE];
 int bInputIsPipe = 1;
 
 namespace {
 
-char InputBuffer[4096];
+char InputBuffer[2 * LINE_BUFFER_SIZE];
 int nBufferStart = 0;
 int nBufferEnd = 0;
 bool bEndOfInput = false;
@@ -24,6 +24,8 @@ bool bEndOfInput = false;
 bool bDroppingLine = false;
 
 int Buffered() { return nBufferEnd - nBufferStart; }
+
+int LineLimit() { return bUci ? MAX_UCI_LINE_CHARS : MAX_LINE_CHARS; }
 
 const char* NextLineEnd(int within) {
   const int span = Buffered() < within ? Buffered() : within;
@@ -40,7 +42,7 @@ void RefuseLongLine() {
     ++n;
   }
   word[n] = 0;
-  LogPrint("> Received a line of more than %d characters, dropped\n", MAX_LINE_CHARS);
+  LogPrint("> Received a line of more than %d characters, dropped\n", LineLimit());
   if (bUci) {
     std::printf("info string line too long, ignored: %s\n", word);
   } else {
@@ -63,12 +65,13 @@ bool LineBuffered() {
       bDroppingLine = false;
     }
     // The line, a carriage return and the line end.
-    const char* end = NextLineEnd(MAX_LINE_CHARS + 2);
+    const int limit = LineLimit();
+    const char* end = NextLineEnd(limit + 2);
     if (end) {
       int length = static_cast<int>(end - (InputBuffer + nBufferStart));
       if (length > 0 && end[-1] == '\r') --length;
-      if (length <= MAX_LINE_CHARS) return true;
-    } else if (Buffered() <= (bEndOfInput ? MAX_LINE_CHARS : MAX_LINE_CHARS + 1)) {
+      if (length <= limit) return true;
+    } else if (Buffered() <= (bEndOfInput ? limit : limit + 1)) {
       return false;  // still arriving, or the last line of the input
     }
     RefuseLongLine();
@@ -110,7 +113,7 @@ void FillBuffer(bool block) {
 // as a plain one.
 void TakeLine() {
   int length = 0;
-  while (length < Buffered() && length < MAX_LINE_CHARS + 2) {
+  while (length < Buffered() && length < LineLimit() + 2) {
     if (InputBuffer[nBufferStart + length++] == '\n') break;
   }
   std::memcpy(szInputLine, InputBuffer + nBufferStart, static_cast<size_t>(length));

@@ -76,10 +76,14 @@ bool ReadWord(const char*& p, char* word, int size);
 
 // ---- Console and input (console.cpp) -------------------------------------------
 // The longest line the engine takes, its line end not counted; longer ones
-// are dropped whole.
+// are dropped whole. A UCI GUI sends the whole game in one position line, so
+// UCI lines may be far longer.
 constexpr int MAX_LINE_CHARS = 255;
+constexpr int MAX_UCI_LINE_CHARS = 16383;
+// A command word, or any one word of a line.
 constexpr int INPUT_LINE_SIZE = MAX_LINE_CHARS + 3;
-extern char szInputLine[INPUT_LINE_SIZE];
+constexpr int LINE_BUFFER_SIZE = MAX_UCI_LINE_CHARS + 3;
+extern char szInputLine[LINE_BUFFER_SIZE];
 extern char szCommand[INPUT_LINE_SIZE];
 extern int bInputIsPipe;
 void PrepareOutput();

@@ -81,7 +81,7 @@ bool ReportAndPlay(int score) {
 }
 
 void WaitWithoutMoves() {
-  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT) {
+  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && !bCommandPending) {
     Report("<no legal moves ... waiting for command>\n");
     ReadAndHandleCommand(1);
   }
@@ -125,7 +125,8 @@ void AfterMove(bool searchedMovePlayed) {
 }  // namespace
 
 void WaitAtDepthLimit() {
-  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && nEngineMode != ENGINE_THINKING) {
+  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && nEngineMode != ENGINE_THINKING &&
+         !bCommandPending) {
     if (!bUci) Report("<max search depth reached ... waiting for command>\n");
     ReadAndHandleCommand(1);
   }

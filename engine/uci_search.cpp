@@ -131,7 +131,7 @@ bool TryBookMove(const GoRequest& go) {
 // Infinite and ponder searches hold their bestmove until the GUI says stop,
 // or ponderhit turns the search into the engine's own.
 void WaitForStop() {
-  while (!bStopRequested && nEngineMode != ENGINE_THINKING) ReadAndHandleCommand(1);
+  while (!bStopRequested && nEngineMode != ENGINE_THINKING && !bCommandPending) ReadAndHandleCommand(1);
 }
 
 // The reply to ponder on: the line's second move, when it is legal after the

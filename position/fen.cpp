@@ -18,10 +18,14 @@ bool NextField(const char*& p) {
   return *p != 0;
 }
 
+// A count of moves: long runs of digits are held at a bound beyond any game.
 int ReadNumber(const char* p) {
+  constexpr int BOUND = 1000000;
   int value = 0;
-  while (*p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
-  return value;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value < BOUND) value = value * 10 + (*p - '0');
+  }
+  return value < BOUND ? value : BOUND;
 }
 
 void PlacePiece(Board& board, int sq, char letter) {
@@ -138,7 +142,9 @@ int ParseFen(const char* text, Board& board, u8& side, int& fullMove) {
   if (!NextField(p)) return 0;
   if (ParseEnPassant(p, board) < 0) return -1;
   if (!NextField(p)) return 0;
-  Fifty(board) = static_cast<u8>(ReadNumber(p));
+  // The counter has a byte; anything from 100 on is the same to the rule.
+  const int halfMoves = ReadNumber(p);
+  Fifty(board) = static_cast<u8>(halfMoves < 255 ? halfMoves : 255);
   if (!NextField(p)) return 0;
   fullMove = ReadNumber(p);
   if (fullMove <= 0) fullMove = 1;

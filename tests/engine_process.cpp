@@ -1,6 +1,7 @@
 #include "engine_process.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -136,6 +137,58 @@ void EngineProcess::SendRaw(const std::string& text) {
   }
 }
 
+bool EngineProcess::Write(const std::string& bytes, int timeoutMs) {
+  if (toEngine_ < 0) return false;
+  const int flags = fcntl(toEngine_, F_GETFL);
+  fcntl(toEngine_, F_SETFL, flags | O_NONBLOCK);
+  const long long deadline = NowMs() + timeoutMs;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) {
+      ok = false;
+      break;
+    }
+    pollfd pfd[2] = {{toEngine_, POLLOUT, 0}, {fromEngine_, POLLIN, 0}};
+    const nfds_t count = fromEngine_ >= 0 ? 2 : 1;
+    if (poll(pfd, count, static_cast<int>(left < 100 ? left : 100)) < 0 && errno != EINTR) {
+      ok = false;
+      break;
+    }
+    if (count == 2 && (pfd[1].revents & (POLLIN | POLLHUP))) ReadSome(0);
+    if (pfd[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      ok = false;
+      break;
+    }
+    if (pfd[0].revents & POLLOUT) {
+      const ssize_t n = write(toEngine_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  fcntl(toEngine_, F_SETFL, flags);
+  return ok;
+}
+
+void EngineProcess::Collect(int ms) {
+  const long long deadline = NowMs() + ms;
+  for (;;) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) return;
+    if (!ReadSome(static_cast<int>(left)) && fromEngine_ < 0) {
+      // Nothing more will come: just let the time pass.
+      timespec ts{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
+      nanosleep(&ts, nullptr);
+      return;
+    }
+  }
+}
+
 void EngineProcess::CloseInput() {
   if (toEngine_ >= 0) close(toEngine_);
   toEngine_ = -1;
@@ -175,6 +228,7 @@ bool EngineProcess::Running() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
     return false;
   }
   return true;

@@ -43,6 +43,13 @@ class EngineProcess {
 
   void Send(const std::string& line);  // a line end is added
   void SendRaw(const std::string& text);  // exactly these bytes
+  // Writes raw bytes, no line end added. While the engine's input pipe is
+  // full, its output is read so that neither side can block the other.
+  // False when the engine stopped taking input (it ended, or nothing could
+  // be written within timeoutMs).
+  bool Write(const std::string& bytes, int timeoutMs = 20000);
+  // Collects whatever the engine prints during the next `ms` milliseconds.
+  void Collect(int ms);
   void CloseInput();
   // Waits until the output holds `text` after everything already matched;
   // true when it came in time. Later waits look only beyond the match.
@@ -51,6 +58,8 @@ class EngineProcess {
   // signal.
   int WaitExit(int timeoutMs = 20000);
   bool Running();
+  // The signal that ended the process, 0 when it exited or still runs.
+  int Signal() const { return signal_; }
   const std::string& Output() { return output_; }
   size_t Mark() const { return mark_; }
 
@@ -60,6 +69,7 @@ class EngineProcess {
   int toEngine_ = -1;
   int fromEngine_ = -1;
   int status_ = -2;
+  int signal_ = 0;
   std::string output_;
   size_t mark_ = 0;
 };

@@ -77,7 +77,11 @@ const FenCase kFenCases[] = {
     {"RunsOfSpaces", "  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR   w  KQkq  -  7   33", 0, kInitialOut, WHITE,
      15, NO_SQUARE, 7, 33},
     {"FullMoveZeroMeansOne", "8/8/8/8/8/8/8/K6k w - - 0 0", 0, nullptr, WHITE, 0, NO_SQUARE, 0, 1},
-    {"FiftyKeptToEightBits", "8/8/8/8/8/8/8/K6k w - - 300 90", 0, nullptr, WHITE, 0, NO_SQUARE, 300 & 255, 90},
+    // The counter is a byte: beyond it, it stays full rather than wrap to a
+    // count the fifty-move rule would not see.
+    {"FiftyHeldAtEightBits", "8/8/8/8/8/8/8/K6k w - - 300 90", 0, nullptr, WHITE, 0, NO_SQUARE, 255, 90},
+    {"HugeCountersHeld", "8/8/8/8/8/8/8/K6k w - - 99999999999 99999999999", 0, nullptr, WHITE, 0, NO_SQUARE, 255,
+     1000000},
     // Rights come from what was placed before the bad letter.
     {"UnknownPieceLetter", "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", -1, nullptr, WHITE,
      CASTLE_BK | CASTLE_BQ, NO_SQUARE, 0, kUntouched},

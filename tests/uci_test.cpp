@@ -378,6 +378,24 @@ TEST(Uci, PositionKeepsTheLegalPrefix) {
   EXPECT_TRUE(best[1] == '7' || best[1] == '8') << best;  // a Black move
 }
 
+// A GUI sends the whole game in one line: hundreds of moves are one
+// position, far beyond the length of an xboard line.
+TEST(Uci, LongMoveListsAreOnePosition) {
+  UciEngine engine;
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 150; ++i) line += " g1f3 g8f6 f3g1 f6g8";  // 600 plies: White to move
+  line += " e2e4";
+  engine.Send(line);
+  engine.Send("go depth 1");
+  const std::string best = engine.BestMove();
+  ASSERT_GE(best.size(), 4u);
+  EXPECT_TRUE(best[1] == '7' || best[1] == '8') << best;  // Black answers e2e4
+  EXPECT_EQ(engine.process->Output().find("info string"), std::string::npos) << engine.process->Output();
+  engine.Send("position startpos moves " + std::string(20000, 'x'));
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitFor("info string line too long, ignored: position\nreadyok\n"));
+}
+
 // ---- Options ----------------------------------------------------------------------------
 
 TEST(Uci, OptionsAreSetOrRefused) {

@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Plays Tharlen against another xboard engine through a real xboard running
+# Plays an engine against another xboard engine through a real xboard running
 # without a window, saves the games as PGN and checks that every game ended
 # by the rules (mate, draw, resignation or adjudication): never by an illegal
-# move, a time forfeit or a crashed engine.
+# move, a time forfeit, a stalled connection or a crashed engine of ours.
 #
-#   match.sh --engine "/path/to/tharlen" --dir WORKDIR [--games 2] [--tc 0:10]
-#            [--inc 0] [--ponder] [--opponent /usr/games/fairymax] [--pgn FILE]
-#   match.sh --check FILE      only checks how the games of a PGN file ended
+#   match.sh --engine CMD --dir WORKDIR [--games 2] [--tc 0:10] [--inc 0]
+#            [--ponder] [--opponent "/usr/games/fairymax"] [--uci]
+#            [--name Tharlen] [--pgn FILE]
+#   match.sh --check FILE [--name Tharlen]
+#                              only checks how the games of a PGN file ended
 #
-# The engine command may carry a prefix, e.g. "qemu-i386 /path/to/tharlen".
+#   --engine CMD     our engine; may carry a prefix, e.g. "qemu-i386 /path/tharlen"
+#   --dir WORKDIR    the folder our engine runs in (its Tharlen.ini, book, ...)
+#   --games N        games to play, colours alternating (game 1: ours is Black)
+#   --tc M[:SS]      base time per side; --inc SECONDS the increment per move
+#                    (fractions such as 0.1 are fine); the clock is Fischer's
+#   --ponder         both engines ponder
+#   --opponent CMD   any xboard engine with its arguments, e.g. "phalanx",
+#                    "gnuchess --xboard", "hoichess --xboard", "fairymax";
+#                    it runs in a private empty folder
+#   --uci            our engine speaks UCI: xboard runs it through polyglot
+#   --name TEXT      how our engine is named in the PGN (found without regard
+#                    to case); losses on time, illegal moves or stalls by the
+#                    other side are the opponent's, not ours
+#   --pgn FILE       keep the games there (default: a temporary file)
+#   --keep DIR       keep xboard's output and debug log there as well
+#
+# xboard runs with a private, empty home folder and settings file, never
+# saves settings and never waits on an exit message, so no xboard settings of
+# the user can change a match and none are ever written. The script stops
+# xboard itself as soon as the last game is saved; a game that takes longer
+# than its clocks allow (plus a start-up allowance) ends the match as failed,
+# with the tail of xboard's output and debug log.
 set -euo pipefail
 
-engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder" opponent="/usr/games/fairymax" pgn=""
+engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
+opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep)
+      [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
     --games) games="$2"; shift 2 ;;
@@ -21,7 +47,10 @@ while [ $# -gt 0 ]; do
     --inc) inc="$2"; shift 2 ;;
     --ponder) ponder="-ponder"; shift ;;
     --opponent) opponent="$2"; shift 2 ;;
+    --uci) uci=1; shift ;;
+    --name) name="$2"; shift 2 ;;
     --pgn) pgn="$2"; shift 2 ;;
+    --keep) keep="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -30,64 +59,224 @@ if [ -z "$check" ] && { [ -z "$engine" ] || [ -z "$dir" ]; }; then
   echo "usage: match.sh --engine CMD --dir WORKDIR [options] | --check FILE" >&2
   exit 2
 fi
+[[ "$games" =~ ^[1-9][0-9]*$ ]] || { echo "--games needs a positive whole number, not '$games'" >&2; exit 2; }
+[[ "$tc" =~ ^([0-9]+)(:([0-5]?[0-9]))?$ ]] || { echo "--tc needs minutes or minutes:seconds, not '$tc'" >&2; exit 2; }
+base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
+[ "$base" -gt 0 ] || { echo "--tc needs some time" >&2; exit 2; }
+[[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "--inc needs seconds such as 2 or 0.1, not '$inc'" >&2; exit 2; }
+[ -n "$name" ] || { echo "--name needs a name" >&2; exit 2; }
+
+# xboard starts each engine in its own folder: the program of a command is
+# made absolute first, a bare name looked up on the PATH (Debian's engines
+# live in /usr/games, which a non-login PATH often lacks).
+PATH="$PATH:/usr/games"
+absolute_command() {
+  local first="${1%% *}" rest=""
+  [[ "$1" == *" "* ]] && rest=" ${1#* }"
+  if [[ "$first" == */* && "$first" != /* ]]; then
+    first="$PWD/$first"
+  elif [[ "$first" != */* ]]; then
+    first="$(command -v "$first")" || { echo "no such program: ${1%% *}" >&2; return 1; }
+  fi
+  printf '%s%s' "$first" "$rest"
+}
+if [ -z "$check" ]; then
+  [ -d "$dir" ] || { echo "no such folder: $dir" >&2; exit 2; }
+  dir="$(cd "$dir" && pwd)"
+  engine="$(absolute_command "$engine")" || exit 2
+  opponent="$(absolute_command "$opponent")" || exit 2
+fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xboard_pid=""
+# Ends xboard with everything it started (its X server and the engines):
+# they all share the session xboard was started in.
+stop_xboard() {
+  [ -n "$xboard_pid" ] || return 0
+  kill -TERM -- "-$xboard_pid" 2>/dev/null || true
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    kill -0 -- "-$xboard_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -KILL -- "-$xboard_pid" 2>/dev/null || true
+  wait "$xboard_pid" 2>/dev/null || true
+  xboard_pid=""
+}
+finish() {
+  stop_xboard
+  if [ -n "$keep" ] && [ -z "$check" ]; then
+    mkdir -p "$keep" && cp -f "$work"/xboard.out "$work"/xboard.debug "$keep"/ 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+# Games whose movetext has reached its result: a [Result] tag followed by a
+# line that ends in the game's termination marker.
+finished_games() {
+  awk '/^\[Result / { open = 1; next }
+       /^\[/ { next }
+       open && /(^|[ \t}])(1-0|0-1|1\/2-1\/2|\*)[ \t\r]*$/ { done++; open = 0 }
+       END { print done + 0 }' "$pgn" 2>/dev/null || echo 0
+}
+
+show_tail() {
+  echo "--- xboard's output (last lines):"
+  grep -v '^$' "$work/xboard.out" 2>/dev/null | tail -15 || true
+  if [ -s "$work/xboard.debug" ]; then
+    echo "--- xboard's debug log (last lines):"
+    tail -25 "$work/xboard.debug"
+  fi
+}
+
+failure=""
 if [ -n "$check" ]; then
   pgn="$check"
+  [ -r "$pgn" ] || { echo "cannot read $pgn" >&2; exit 2; }
   games=$(grep -c '^\[Result ' "$pgn" || true)
   touch "$work/xboard.out"
 else
   [ -n "$pgn" ] || pgn="$work/games.pgn"
   : > "$pgn"
-  # xboard plays the match and leaves on its own once the last game is over.
-  ( cd "$work" && timeout 3600 xvfb-run -a /usr/games/xboard -noGUI \
-      -fcp "$engine" -fd "$dir" -scp "$opponent" -sd "$work" \
+  pgn="$(cd "$(dirname "$pgn")" && pwd)/$(basename "$pgn")"
+  home="$work/home"
+  mkdir -p "$home" "$work/opponent"
+
+  # How long one game may take: both clocks over a generous number of moves
+  # (xboard adjudicates a draw after 200), a little per move for the pipes,
+  # and the start-up of both engines (an emulated or sanitized engine starts
+  # slowly). A game that has not ended by then has stalled.
+  moves=200
+  game_limit=$(awk -v base="$base" -v inc="$inc" -v moves="$moves" \
+    'BEGIN { printf "%d", 30 + 2 * (base + moves * inc) + 2 * moves * 0.05 + 0.999 }')
+
+  uci_args=()
+  if [ "$uci" -eq 1 ]; then
+    polyglot="$(command -v polyglot || echo /usr/games/polyglot)"
+    # xboard's own adapter line lives in its master settings and finds
+    # polyglot only on the PATH; this one names it.
+    uci_args=(-sUCI -adapterCommand "$polyglot -noini -ec \"%fcp\" -ed \"%fd\"")
+  fi
+
+  # The opponent is xboard's first engine and ours the second. xboard starts
+  # a match game as soon as either engine says "feature done=1": as its
+  # second engine, a slow starter (gnuchess, hoichess) would still be busy
+  # when the game begins, forfeit game 1 on time and then die. The first
+  # engine is fully set up before the match starts, and ours announces
+  # "feature done=0" the moment it runs, so xboard waits for it.
+  # setsid makes xboard's session: everything it starts can be stopped together.
+  ( cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" setsid xvfb-run -a /usr/games/xboard -noGUI \
+      -settingsFile "$home/xboardrc" -saveSettingsOnExit false -popupExitMessage false \
+      -popupMoveErrors false -soundProgram "" \
+      -fcp "$opponent" -fd "$work/opponent" -scp "$engine" -sd "$dir" "${uci_args[@]}" \
       -matchGames "$games" -tc "$tc" -inc "$inc" $ponder \
       -saveGameFile "$pgn" -autoCallFlag true -testClaims true \
       -adjudicateDrawMoves 200 -debugMode true -nameOfDebugFile "$work/xboard.debug" ) \
-    > "$work/xboard.out" 2>&1 || true
-  grep -o 'final score.*' "$work/xboard.out" || true
+    > "$work/xboard.out" 2>&1 < /dev/null &
+  xboard_pid=$!
+  echo "match: $games games, clock ${tc}+${inc}, stall limit ${game_limit} s a game"
+
+  done_games=0
+  game_start=$SECONDS
+  while :; do
+    now=$(finished_games)
+    if [ "$now" -gt "$done_games" ]; then
+      done_games=$now
+      game_start=$SECONDS
+    fi
+    [ "$done_games" -ge "$games" ] && break
+    if grep -q 'Failed to start' "$work/xboard.out"; then
+      failure="xboard could not start an engine"
+      break
+    fi
+    if ! kill -0 "$xboard_pid" 2>/dev/null; then
+      failure="xboard ended after $done_games of $games games"
+      break
+    fi
+    if [ $((SECONDS - game_start)) -ge "$game_limit" ]; then
+      failure="xboard did not finish game $((done_games + 1)) within $game_limit s"
+      break
+    fi
+    sleep 0.5
+  done
+
+  if [ -z "$failure" ]; then
+    # The last game is saved: xboard normally closes by itself at once;
+    # whatever is still running a moment later is stopped.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      kill -0 "$xboard_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+  fi
+  stop_xboard
 fi
 
 # Every game's result comment tells how it ended. A time forfeit, an illegal
-# move or a dead connection counts against Tharlen only when it was Tharlen's:
+# move or a dead connection counts against our engine only when it was ours:
 # xboard names the side ("Black wins on time" means White's flag fell).
-played=$(grep -c '^\[Result ' "$pgn" || true)
-bad=0
-while IFS='|' read -r white black reason; do
-  culprit=""
+lname="${name,,}" our_name="$name"
+played=0 bad=0 wins=0 losses=0 draws=0 opponent_name=""
+while IFS='|' read -r white black result reason; do
+  played=$((played + 1))
+  ours="" culprit=""
+  if [[ "${white,,}" == *"$lname"* ]]; then ours=white; our_name="$white"; opponent_name="$black"
+  elif [[ "${black,,}" == *"$lname"* ]]; then ours=black; our_name="$black"; opponent_name="$white"
+  fi
+  case "$result" in
+    1-0) [ "$ours" = white ] && wins=$((wins + 1)); [ "$ours" = black ] && losses=$((losses + 1)) ;;
+    0-1) [ "$ours" = black ] && wins=$((wins + 1)); [ "$ours" = white ] && losses=$((losses + 1)) ;;
+    1/2-1/2) draws=$((draws + 1)) ;;
+  esac
   case "$reason" in
     *"White wins on time"*|*"Black loses on time"*|*"Black's connection stalled"*|*"by Black"*) culprit="$black" ;;
     *"Black wins on time"*|*"White loses on time"*|*"White's connection stalled"*|*"by White"*) culprit="$white" ;;
   esac
+  line="game $played ($white - $black) $result $reason"
+  if [ -z "$ours" ]; then
+    echo "bad ending: $line (neither side is named like '$name'; see --name)"; bad=$((bad + 1))
+    continue
+  fi
   case "$reason" in
     *[Tt]ime*|*[Ii]llegal*|*[Cc]rash*|*xit*|*[Ss]tall*|*[Dd]isconnect*|*[Ff]orfeit*|*[Aa]bort*)
-      if [ -n "$culprit" ] && [[ "$culprit" != *Tharlen* ]]; then
-        echo "ending: $reason (the opponent's, $culprit)"
+      if [ -n "$culprit" ] && [[ "${culprit,,}" != *"$lname"* ]]; then
+        echo "ending: $line (the opponent's)"
       else
-        echo "bad ending: $reason ($white - $black)"; bad=$((bad + 1))
+        echo "bad ending: $line"; bad=$((bad + 1))
       fi ;;
-    *) echo "ending: $reason" ;;
+    *) echo "ending: $line" ;;
   esac
 done < <(awk '
-  /^\[White "/ { sub(/^\[White "/, ""); sub(/"\]$/, ""); white = $0 }
-  /^\[Black "/ { sub(/^\[Black "/, ""); sub(/"\]$/, ""); black = $0 }
+  /^\[White "/ { sub(/^\[White "/, ""); sub(/"\][ \t\r]*$/, ""); white = $0 }
+  /^\[Black "/ { sub(/^\[Black "/, ""); sub(/"\][ \t\r]*$/, ""); black = $0 }
+  /^\[Result "/ { open = 1 }
   /^\[/ { next }
-  { text = text " " $0 }
-  /(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/ {
+  open { text = text " " $0 }
+  open && /(^|[ \t}])(1-0|0-1|1\/2-1\/2|\*)[ \t\r]*$/ {
     reason = text
-    if (match(reason, /\{[^{}]*\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/)) {
+    if (match(reason, /\{[^{}]*\}[ \t\r]*(1-0|0-1|1\/2-1\/2|\*)[ \t\r]*$/)) {
       reason = substr(reason, RSTART, RLENGTH)
-      sub(/\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/, "}", reason)
+      sub(/\}[ \t\r]*(1-0|0-1|1\/2-1\/2|\*)[ \t\r]*$/, "}", reason)
     } else reason = "{no reason given}"
-    print white "|" black "|" reason
-    text = ""
+    result = text
+    sub(/[ \t\r]*$/, "", result)
+    sub(/.*[ \t}]/, "", result)
+    print white "|" black "|" result "|" reason
+    text = ""; open = 0
   }' "$pgn")
 
+# xboard's own score line counts for its first engine, the opponent: this
+# one counts for ours, wins-losses-draws.
+[ "$played" -eq 0 ] || echo "Match $our_name vs. ${opponent_name:-?}: final score $wins-$losses-$draws"
+
+if [ -n "$failure" ]; then
+  echo "match failed: $failure"
+  show_tail
+  exit 1
+fi
 if [ "$played" -ne "$games" ]; then
   echo "expected $games games, the PGN holds $played"
-  tail -20 "$work/xboard.out"
+  show_tail
   exit 1
 fi
 if grep -q '^\[Result "\*"\]' "$pgn"; then

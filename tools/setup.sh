@@ -10,7 +10,7 @@ native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user
-        xboard xvfb xauth fairymax stockfish
+        xboard xvfb xauth fairymax stockfish phalanx polyglot
         dpkg-dev              # the Debian package: dependencies from the binary
         lintian imagemagick xdotool)  # checking the package and xboard's window by hand
 # libstdc++6:i386 lets the i386 package's dependencies name i386 packages
