@@ -9,12 +9,14 @@ jobs="$(nproc)"
 failed=()
 run_build() {
   local name="$1"; shift
+  local start=$SECONDS
   echo "=== $name build"
   if cmake -S . -B "build/$name" -DBUILD_TESTING=ON "$@" >/dev/null &&
      cmake --build "build/$name" -j "$jobs" >/dev/null &&
      ctest --test-dir "build/$name" -j "$jobs" --output-on-failure; then
-    echo "=== $name: all tests passed"
+    echo "=== $name: all tests passed ($((SECONDS - start)) s with the build)"
   else
+    echo "=== $name: FAILED ($((SECONDS - start)) s with the build)"
     failed+=("$name")
   fi
 }
