@@ -186,8 +186,6 @@ void CommandGo() {
   Finished("go");
 }
 
-// force, white, black and playother: change who plays what, stopping a
-// thinking or pondering search first.
 // A thinking or pondering search stops and plays nothing. A predicted reply
 // on the board goes first, so that what follows acts on the game's own
 // position and side to move.
@@ -196,6 +194,8 @@ void StopForSideChange() {
   TakeBackPonderReply();
 }
 
+// force, white, black and playother: change who plays what, stopping a
+// thinking or pondering search first.
 void CommandSides(const char* name) {
   if (Analyzing()) {
     RefuseCommand();
