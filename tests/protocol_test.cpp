@@ -97,14 +97,14 @@ TEST(Protocol, StartupBannerWithSettingsFile) {
 
 // Moves are found among the legal moves by their text: a prefix match that
 // ignores case, so trailing text is ignored and promotions need their letter.
-struct MoveCase {
+struct MoveTextCase {
   const char* name;
   const char* setup;
   const char* move;
   const char* fenAfter;  // empty: the move is illegal
 };
 
-const MoveCase kMoves[] = {
+const MoveTextCase kMoves[] = {
     {"UpperCase", "new\nforce\n", "E2E4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"},
     {"TrailingText", "new\nforce\n", "e2e4xyz", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"},
     {"PromotionLetterLowerCase", "setboard 8/4P2k/8/8/8/8/8/4K3 w - - 0 1\n", "e7e8q", "4Q3/7k/8/8/8/8/8/4K3 b - - 0 0"},
@@ -117,10 +117,10 @@ const MoveCase kMoves[] = {
     {"NoSuchMove", "new\nforce\n", "e2e5", ""},
 };
 
-class MoveTexts : public testing::TestWithParam<MoveCase> {};
+class MoveTexts : public testing::TestWithParam<MoveTextCase> {};
 
 TEST_P(MoveTexts, MatchLegalMoves) {
-  const MoveCase& c = GetParam();
+  const MoveTextCase& c = GetParam();
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), std::string("xboard\n") + c.setup + c.move + "\neval\n");
@@ -134,7 +134,7 @@ TEST_P(MoveTexts, MatchLegalMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, MoveTexts, testing::ValuesIn(kMoves),
-                         [](const testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MoveTextCase>& info) { return info.param.name; });
 
 TEST(Protocol, MovesAreAnsweredOnlyOnceTheEngineHasASide) {
   TempFolder folder;

@@ -6,7 +6,7 @@
 #
 #   match.sh --engine CMD --dir WORKDIR [--games 2] [--tc 0:10] [--inc 0]
 #            [--ponder] [--opponent "/usr/games/fairymax"] [--uci]
-#            [--name Tharlen] [--pgn FILE]
+#            [--name Tharlen] [--pgn FILE] [--keep DIR] [--stall SECONDS]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -25,6 +25,8 @@
 #                    other side are the opponent's, not ours
 #   --pgn FILE       keep the games there (default: a temporary file)
 #   --keep DIR       keep xboard's output and debug log there as well
+#   --stall SECONDS  a game still running after SECONDS has stalled (default:
+#                    both clocks over 200 moves plus start-up allowances)
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -35,10 +37,10 @@
 set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
-opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep=""
+opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep)
+    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -51,6 +53,7 @@ while [ $# -gt 0 ]; do
     --name) name="$2"; shift 2 ;;
     --pgn) pgn="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
+    --stall) stall="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -65,6 +68,7 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [ "$base" -gt 0 ] || { echo "--tc needs some time" >&2; exit 2; }
 [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "--inc needs seconds such as 2 or 0.1, not '$inc'" >&2; exit 2; }
 [ -n "$name" ] || { echo "--name needs a name" >&2; exit 2; }
+[[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
 
 # xboard starts each engine in its own folder: the program of a command is
 # made absolute first, a bare name looked up on the PATH (Debian's engines
@@ -150,6 +154,7 @@ else
   moves=200
   game_limit=$(awk -v base="$base" -v inc="$inc" -v moves="$moves" \
     'BEGIN { printf "%d", 30 + 2 * (base + moves * inc) + 2 * moves * 0.05 + 0.999 }')
+  [ -z "$stall" ] || game_limit="$stall"
 
   uci_args=()
   if [ "$uci" -eq 1 ]; then
