@@ -11,6 +11,7 @@
 #include "eval/endgame.h"
 #include "eval/eval_scan.h"
 #include "eval/eval_tables.h"
+#include "position/occupied.h"
 #include "tablebases/tablebases.h"
 
 int bPawnsChanged = 1;
@@ -71,13 +72,12 @@ void RebuildPawnRear() {
     PawnRear[0][i] = NO_WHITE_PAWN_ROW;
     PawnRear[1][i] = NO_BLACK_PAWN_ROW;
   }
-  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
-    if (!cell || PieceType(cell) != PAWN) continue;
+  ForEachPiece(SearchBoard, WHITE | BLACK, [](int sq, u8 cell) {
+    if (PieceType(cell) != PAWN) return;
     i32& rear = PawnRear[ColorIndex(PieceColor(cell))][File(sq) + 1];
     const bool further = PieceColor(cell) == WHITE ? Row(sq) > rear : Row(sq) < rear;
     if (further) rear = Row(sq);
-  }
+  });
   bPawnsChanged = 0;
 }
 
@@ -203,36 +203,49 @@ i32 PawnTerm(EvalScan& scan, int ci, int sq) {
 
 // ---- The scan -------------------------------------------------------------
 
-// One pass over the 64 squares: piece counts and every piece and pawn term.
+// The terms of one piece of colour index ci; kings are placed after the scan.
+// Called with ci and type as constants, so that each colour's terms are
+// compiled apart.
+inline i32 PieceTerm(EvalScan& scan, int ci, int type, int sq) {
+  ++nPieceCount[ci][type];
+  switch (type) {
+    case QUEEN:
+      return Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
+    case ROOK:
+      return RookTerm(ci, Row(sq), File(sq));
+    case BISHOP:
+      return BishopTerm(scan, ci, sq);
+    case KNIGHT:
+      return KnightTerm(ci, Row(sq), File(sq));
+    case PAWN:
+      return PawnTerm(scan, ci, sq);
+    default:
+      return 0;
+  }
+}
+
+// One pass over the pieces in board order: piece counts and every piece and
+// pawn term.
 i32 ScanBoard(EvalScan& scan) {
   std::memset(nPieceCount, 0, sizeof nPieceCount);
   i32 score = 0;
-  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
-    if (!cell) continue;
-    const int ci = ColorIndex(PieceColor(cell));
-    const int type = PieceType(cell);
-    ++nPieceCount[ci][type];
-    switch (type) {
-      case QUEEN:
-        score += Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
-        break;
-      case ROOK:
-        score += RookTerm(ci, Row(sq), File(sq));
-        break;
-      case BISHOP:
-        score += BishopTerm(scan, ci, sq);
-        break;
-      case KNIGHT:
-        score += KnightTerm(ci, Row(sq), File(sq));
-        break;
-      case PAWN:
-        score += PawnTerm(scan, ci, sq);
-        break;
-      default:  // kings are placed after the scan
-        break;
+  ForEachPiece(SearchBoard, WHITE | BLACK, [&scan, &score](int sq, u8 cell) {
+    switch (cell) {
+      case WHITE | KING: score += PieceTerm(scan, 0, KING, sq); break;
+      case WHITE | QUEEN: score += PieceTerm(scan, 0, QUEEN, sq); break;
+      case WHITE | ROOK: score += PieceTerm(scan, 0, ROOK, sq); break;
+      case WHITE | BISHOP: score += PieceTerm(scan, 0, BISHOP, sq); break;
+      case WHITE | KNIGHT: score += PieceTerm(scan, 0, KNIGHT, sq); break;
+      case WHITE | PAWN: score += PieceTerm(scan, 0, PAWN, sq); break;
+      case BLACK | KING: score += PieceTerm(scan, 1, KING, sq); break;
+      case BLACK | QUEEN: score += PieceTerm(scan, 1, QUEEN, sq); break;
+      case BLACK | ROOK: score += PieceTerm(scan, 1, ROOK, sq); break;
+      case BLACK | BISHOP: score += PieceTerm(scan, 1, BISHOP, sq); break;
+      case BLACK | KNIGHT: score += PieceTerm(scan, 1, KNIGHT, sq); break;
+      case BLACK | PAWN: score += PieceTerm(scan, 1, PAWN, sq); break;
+      default: break;
     }
-  }
+  });
   return score;
 }
 

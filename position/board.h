@@ -144,7 +144,6 @@ void NewGame(Board& board);
 void SetInitialPosition(Board& board);
 u32 ComputeSignature(const Board& board, u8 side);
 void SquareToText(u8 sq, char* out);
-u32 PieceKey(u8 cell, int sq);
 void RecountMaterial(const Board& board);
 
 // movegen.cpp

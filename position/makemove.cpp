@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "position/board.h"
+#include "position/piece_key.h"
 #include "position/zobrist_keys.h"
 
 namespace {

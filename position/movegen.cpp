@@ -14,13 +14,9 @@
 // perft): a piece that is neither the king nor pinned, with the king not in
 // check, cannot make an illegal move except by capturing en passant, so its
 // moves are counted as they are found.
-#include <bit>
-#include <cstring>
-
 #include "position/attack_tables.h"
 #include "position/board.h"
-
-static_assert(std::endian::native == std::endian::little, "board rows are read as little-endian words");
+#include "position/occupied.h"
 
 namespace {
 
@@ -404,16 +400,7 @@ int Generate(Board& board, Move* list, u8 side) {
                SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}};
   ScanKingLines(g);
   if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
-  // The board in board order, a row of eight cells at a time: the colour bit
-  // of the side picks its pieces out of each row, file a in the lowest byte.
-  const uint64_t sideBits = 0x0101010101010101ull * side;
-  for (int row = 0; row < 8; ++row) {
-    uint64_t cells;
-    std::memcpy(&cells, board.aCell + 16 * row, sizeof cells);
-    for (uint64_t own = cells & sideBits; own; own &= own - 1) {
-      GeneratePiece<CapturesOnly, Listing>(g, 16 * row + (std::countr_zero(own) >> 3));
-    }
-  }
+  ForEachPiece(board, side, [&g](int sq, u8) { GeneratePiece<CapturesOnly, Listing>(g, sq); });
   if (!CapturesOnly) GenerateCastlingMoves<Listing>(g);
   // Counting adds a free piece's moves at once and may pass the list size;
   // a list would have stopped there.
