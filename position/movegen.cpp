@@ -49,14 +49,10 @@ struct GenContext {
   bool bEnemyAttacked;  // only in positions that cannot arise in play
   int nPinned;
   u8 sqPinned[8];
+  uint64_t uPinned;  // the pinned pieces, bit Square64 each
 };
 
-bool IsPinned(const GenContext& g, int sq) {
-  for (int i = 0; i < g.nPinned; ++i) {
-    if (g.sqPinned[i] == sq) return true;
-  }
-  return false;
-}
+bool IsPinned(const GenContext& g, int sq) { return (g.uPinned >> Square64(sq)) & 1; }
 
 // Does the enemy piece found first on line dir from the king, distance steps
 // away, attack the king along that line? The same rules as IsAttacked.
@@ -83,6 +79,7 @@ bool AttacksAlongLine(u8 piece, u8 enemy, int dir, int distance) {
 // Knight checks are looked up apart. Sets bOwnInCheck and the pinned pieces.
 void ScanKingLines(GenContext& g) {
   g.nPinned = 0;
+  g.uPinned = 0;
   const u8* cell = g.board.aCell;
   bool check = false;
   for (int dir = 1; dir <= 8; ++dir) {
@@ -103,6 +100,7 @@ void ScanKingLines(GenContext& g) {
     while (OnBoard(sq) && !cell[sq]) sq += step;
     if (OnBoard(sq) && PieceColor(cell[sq]) == g.enemy && IsSliderOnLine(cell[sq], step)) {
       g.sqPinned[g.nPinned++] = static_cast<u8>(sqBlocker);
+      g.uPinned |= 1ull << Square64(sqBlocker);
     }
   }
   const u8 knight = g.enemy | KNIGHT;
@@ -308,6 +306,22 @@ void AddPawnMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 
   AddMove<Listing>(g, mustTest, from, to, flags, score);
 }
 
+// En passant: the pawn that just stepped two stands beside the one on from.
+template <bool Listing>
+void GenerateEnPassant(GenContext& g, int from, bool mustTest) {
+  const u8* cell = g.board.aCell;
+  const bool white = g.side == WHITE;
+  const u8 sqEp = SqEnPassant(g.board);
+  if (sqEp == NO_SQUARE) return;
+  const u16 epFlags = MF_CAPTURE | MF_ENPASSANT;
+  const i32 epScore = CAPTURE_BASE + 1000;
+  if (OnBoard(from + 1) && from + 1 == sqEp && PieceColor(cell[from + 1]) == g.enemy) {
+    AddMove<Listing>(g, mustTest, from, from + (white ? -15 : 17), epFlags, epScore);
+  } else if (OnBoard(from - 1) && from - 1 == sqEp && PieceColor(cell[from - 1]) == g.enemy) {
+    AddMove<Listing>(g, mustTest, from, from + (white ? -17 : 15), epFlags, epScore);
+  }
+}
+
 template <bool CapturesOnly, bool Listing>
 void GeneratePawn(GenContext& g, int from) {
   const u8* cell = g.board.aCell;
@@ -341,16 +355,7 @@ void GeneratePawn(GenContext& g, int from) {
       AddPawnMove<Listing>(g, mustTest, from, to, MF_CAPTURE, score);
     }
   }
-  // En passant: the pawn that just stepped two stands beside this one.
-  const u8 sqEp = SqEnPassant(g.board);
-  if (sqEp == NO_SQUARE) return;
-  const u16 epFlags = MF_CAPTURE | MF_ENPASSANT;
-  const i32 epScore = CAPTURE_BASE + 1000;
-  if (OnBoard(from + 1) && from + 1 == sqEp && PieceColor(cell[from + 1]) == g.enemy) {
-    AddMove<Listing>(g, mustTest, from, from + (white ? -15 : 17), epFlags, epScore);
-  } else if (OnBoard(from - 1) && from - 1 == sqEp && PieceColor(cell[from - 1]) == g.enemy) {
-    AddMove<Listing>(g, mustTest, from, from + (white ? -17 : 15), epFlags, epScore);
-  }
+  GenerateEnPassant<Listing>(g, from, mustTest);
 }
 
 template <bool Listing>
@@ -394,13 +399,61 @@ void GeneratePiece(GenContext& g, int sq) {
   }
 }
 
+// Flags of the pinned pieces on a row.
+uint64_t PinnedOnRow(const GenContext& g, int row) {
+  uint64_t flags = 0;
+  for (int i = 0; i < g.nPinned; ++i) {
+    if (Row(g.sqPinned[i]) == row) flags |= 1ull << (8 * File(g.sqPinned[i]));
+  }
+  return flags;
+}
+
+// Counting with the king not in check: the pawns that nothing pins are
+// counted a row at a time, every other piece (and every en-passant capture)
+// one by one as usual.
+void CountWithFreePawns(GenContext& g) {
+  const bool white = g.side == WHITE;
+  const int forward = white ? -1 : 1;
+  const int startRow = white ? 6 : 1;
+  const int lastRow = white ? 0 : 7;
+  const u8 pawn = g.side | PAWN;
+  const int colorShift = white ? 4 : 5;
+  const u8 sqEp = SqEnPassant(g.board);
+  int n = 0;
+  for (int row = 0; row < 8; ++row) {
+    const uint64_t cells = RowCells(g.board, row);
+    const uint64_t pawns = CellsEqual(cells, pawn) & ~PinnedOnRow(g, row);
+    // The other pieces, pinned pawns among them, as colour bits.
+    for (uint64_t pieces = RowPieces(cells, g.side) & ~(pawns << colorShift); pieces; pieces &= pieces - 1) {
+      GeneratePiece<false, false>(g, 16 * row + (std::countr_zero(pieces) >> 3));
+    }
+    const int ahead = row + forward;
+    if (!pawns || ahead < 0 || ahead > 7) continue;
+    const uint64_t target = RowCells(g.board, ahead);
+    const uint64_t pushes = pawns & ZeroBytes(target);
+    const uint64_t enemy = CellsOfColor(target, g.enemy);
+    // Pushes, then captures towards file a and towards file h.
+    const int moves = CountFlags(pushes) + CountFlags((pawns >> 8) & enemy) + CountFlags((pawns << 8) & enemy);
+    n += ahead == lastRow ? 4 * moves : moves;
+    if (row == startRow) n += CountFlags(pushes & ZeroBytes(RowCells(g.board, ahead + forward)));
+    if (sqEp != NO_SQUARE && Row(sqEp) == row) {
+      for (uint64_t p = pawns; p; p &= p - 1) GenerateEnPassant<false>(g, 16 * row + (std::countr_zero(p) >> 3), false);
+    }
+  }
+  g.count = static_cast<u16>(g.count + n);
+}
+
 template <bool CapturesOnly, bool Listing>
 int Generate(Board& board, Move* list, u8 side) {
   GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
-               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}};
+               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}, 0};
   ScanKingLines(g);
   if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
-  ForEachPiece(board, side, [&g](int sq, u8) { GeneratePiece<CapturesOnly, Listing>(g, sq); });
+  if (!Listing && !CapturesOnly && !g.bOwnInCheck) {
+    CountWithFreePawns(g);
+  } else {
+    ForEachPiece(board, side, [&g](int sq, u8) { GeneratePiece<CapturesOnly, Listing>(g, sq); });
+  }
   if (!CapturesOnly) GenerateCastlingMoves<Listing>(g);
   // Counting adds a free piece's moves at once and may pass the list size;
   // a list would have stopped there.

@@ -33,3 +33,24 @@ inline void ForEachPiece(const Board& board, u8 colors, Visit&& visit) {
     }
   }
 }
+
+// ---- Cells of a row as byte flags -------------------------------------------
+// A flag word holds 0x01 in the low bit of each byte it marks, file a lowest.
+constexpr uint64_t BYTE_FLAGS = 0x0101010101010101ull;
+
+// Flags of the bytes of x that are zero (exact: no borrow crosses a byte).
+constexpr uint64_t ZeroBytes(uint64_t x) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((x & low7) + low7) | x | low7) >> 7;
+}
+
+// Flags of the cells of a row word that hold exactly `cell`.
+constexpr uint64_t CellsEqual(uint64_t cells, u8 cell) { return ZeroBytes(cells ^ (BYTE_FLAGS * cell)); }
+
+// Flags of the cells that hold a piece of `color`.
+constexpr uint64_t CellsOfColor(uint64_t cells, u8 color) {
+  return (cells >> (color == WHITE ? 4 : 5)) & BYTE_FLAGS;
+}
+
+// The number of flags set.
+constexpr int CountFlags(uint64_t flags) { return static_cast<int>((flags * BYTE_FLAGS) >> 56); }
