@@ -30,6 +30,22 @@ int PieceCaptureScore(int attackerType, int victimType) {
 
 int PawnCaptureScore(int victimType) { return CAPTURE_BASE + 10 * PieceValue[victimType]; }
 
+// The piece types (bit per type) of a colour that attack a square from the
+// next square in direction i: king, queen and the line's slider, and a pawn
+// that captures along it.
+constexpr u8 TypeBit(u8 type) { return static_cast<u8>(1 << type); }
+constexpr u8 ORTHOGONAL_NEIGHBOURS = TypeBit(KING) | TypeBit(QUEEN) | TypeBit(ROOK);
+constexpr u8 DIAGONAL_NEIGHBOURS = TypeBit(KING) | TypeBit(QUEEN) | TypeBit(BISHOP);
+constexpr u8 PAWN_NEIGHBOUR = DIAGONAL_NEIGHBOURS | TypeBit(PAWN);
+// By colour index, then direction 1..8 (-16, 1, 16, -1, -15, 17, 15, -17):
+// a white pawn attacks from below (+17, +15), a black one from above.
+constexpr u8 AdjacentAttackers[2][9] = {
+    {0, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS,
+     DIAGONAL_NEIGHBOURS, PAWN_NEIGHBOUR, PAWN_NEIGHBOUR, DIAGONAL_NEIGHBOURS},
+    {0, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS,
+     PAWN_NEIGHBOUR, DIAGONAL_NEIGHBOURS, DIAGONAL_NEIGHBOURS, PAWN_NEIGHBOUR},
+};
+
 bool IsSliderOnLine(u8 cell, int step) {
   u8 type = PieceType(cell);
   if (type == QUEEN) return true;
@@ -262,20 +278,18 @@ template <bool CapturesOnly, bool Listing>
 void GenerateKnight(GenContext& g, int from) {
   const u8* cell = g.board.aCell;
   const bool mustTest = NeedsLegalityTest(g, from);
+  const KnightTargetList& targets = KnightTargets.a[from];
   if (!Listing && !mustTest) {
     int n = 0;
-    for (int i = 1; i <= 8; ++i) {
-      int to = from + KnightJump[i];
-      if (!OnBoard(to)) continue;
-      u8 target = cell[to];
+    for (int i = 0; i < targets.nCount; ++i) {
+      u8 target = cell[targets.sqTo[i]];
       n += target ? PieceColor(target) == g.enemy : !CapturesOnly;
     }
     g.count = static_cast<u16>(g.count + n);
     return;
   }
-  for (int i = 1; i <= 8; ++i) {
-    int to = from + KnightJump[i];
-    if (!OnBoard(to)) continue;
+  for (int i = 0; i < targets.nCount; ++i) {
+    const int to = targets.sqTo[i];
     u8 target = cell[to];
     if (!target) {
       if (!CapturesOnly) AddMove<Listing>(g, mustTest, from, to, 0, 0);
@@ -477,37 +491,25 @@ int CountLegalMoves(Board& board, u8 side) {
 int IsAttacked(const Board& board, int sq, u8 attacker) {
   const u8* cell = board.aCell;
   const u8 knight = attacker | KNIGHT;
-  for (int i = 1; i <= 8; ++i) {
-    int s = sq + KnightJump[i];
-    if (OnBoard(s) && cell[s] == knight) return 1;
+  const KnightTargetList& jumps = KnightTargets.a[sq];
+  for (int i = 0; i < jumps.nCount; ++i) {
+    if (cell[jumps.sqTo[i]] == knight) return 1;
   }
+  const int ci = ColorIndex(attacker);
   for (int i = 1; i <= 8; ++i) {
-    int step = Direction[i];
+    const int step = Direction[i];
     int s = sq + step;
-    int distance = 1;
-    while (OnBoard(s) && !cell[s]) {
-      s += step;
-      ++distance;
+    if (!OnBoard(s)) continue;
+    if (cell[s]) {
+      // Next to the square: the piece kinds of AdjacentAttackers.
+      if (PieceColor(cell[s]) == attacker && (AdjacentAttackers[ci][i] >> PieceType(cell[s]) & 1)) return 1;
+      continue;
     }
-    if (!OnBoard(s) || PieceColor(cell[s]) != attacker) continue;
-    switch (PieceType(cell[s])) {
-      case KING:
-        if (distance == 1) return 1;
-        break;
-      case QUEEN:
-        return 1;
-      case ROOK:
-        if (i <= 4) return 1;
-        break;
-      case BISHOP:
-        if (i >= 5) return 1;
-        break;
-      case PAWN:
-        if (distance == 1 && (attacker == WHITE ? (i == 6 || i == 7) : (i == 5 || i == 8))) return 1;
-        break;
-      default:
-        break;
-    }
+    do s += step;
+    while (OnBoard(s) && !cell[s]);
+    if (!OnBoard(s)) continue;
+    // Further away only a slider of the line's kind.
+    if (cell[s] == (attacker | QUEEN) || cell[s] == (attacker | (i <= 4 ? ROOK : BISHOP))) return 1;
   }
   return 0;
 }
