@@ -6,6 +6,7 @@
 // for White and applied to Black through the mirrored row and the sign.
 #include "eval/eval.h"
 
+#include <bit>
 #include <cstring>
 
 #include "eval/endgame.h"
@@ -72,12 +73,18 @@ void RebuildPawnRear() {
     PawnRear[0][i] = NO_WHITE_PAWN_ROW;
     PawnRear[1][i] = NO_BLACK_PAWN_ROW;
   }
-  ForEachPiece(SearchBoard, WHITE | BLACK, [](int sq, u8 cell) {
-    if (PieceType(cell) != PAWN) return;
-    i32& rear = PawnRear[ColorIndex(PieceColor(cell))][File(sq) + 1];
-    const bool further = PieceColor(cell) == WHITE ? Row(sq) > rear : Row(sq) < rear;
-    if (further) rear = Row(sq);
-  });
+  // White's rows top down and Black's bottom up: the last pawn met on a file
+  // is the rearmost one.
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      PawnRear[0][(std::countr_zero(pawns) >> 3) + 1] = row;
+    }
+  }
+  for (int row = 7; row >= 0; --row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      PawnRear[1][(std::countr_zero(pawns) >> 3) + 1] = row;
+    }
+  }
   bPawnsChanged = 0;
 }
 
@@ -90,7 +97,8 @@ i32 CentreBlockTerm(int ci, int row, int file) {
   return IsAnyPawnAt(row - Forward(ci), file) ? -Sign(ci) * MINOR_BLOCKS_CENTRE_PAWN : 0;
 }
 
-i32 RookTerm(int ci, int row, int file) {
+template <int ci>
+i32 RookTerm(int row, int file) {
   i32 value = TableValue(RookTable, ci, row, file);
   if (FileWithoutPawns(ci, file)) {
     if (!FileWithoutPawns(1 - ci, file)) {
@@ -103,7 +111,8 @@ i32 RookTerm(int ci, int row, int file) {
   return Sign(ci) * value;
 }
 
-i32 BishopTerm(EvalScan& scan, int ci, int sq) {
+template <int ci>
+i32 BishopTerm(EvalScan& scan, int sq) {
   (IsLightSquare(sq) ? scan.bLightBishop : scan.bDarkBishop)[ci] = 1;
   return Sign(ci) * TableValue(BishopTable, ci, Row(sq), File(sq)) + CentreBlockTerm(ci, Row(sq), File(sq));
 }
@@ -123,7 +132,8 @@ i32 KnightOutpost(int ci, int row, int file) {
   return TableValue(KnightOutpostTable, ci, row, file);
 }
 
-i32 KnightTerm(int ci, int row, int file) {
+template <int ci>
+i32 KnightTerm(int row, int file) {
   const i32 value = TableValue(KnightTable, ci, row, file) + KnightOutpost(ci, row, file);
   return Sign(ci) * value + CentreBlockTerm(ci, row, file);
 }
@@ -132,12 +142,14 @@ i32 KnightTerm(int ci, int row, int file) {
 
 // d3 in front of the bishop on f1, or e3 in front of the one on c1, shuts
 // it in (d6/f8 and e6/c8 for Black). Any bishop at home counts.
-i32 HomeBishopTerm(int ci, int sq) {
+i32 HomeBishopTerms() {
   const u8* cell = SearchBoard.aCell;
-  const bool shut = ci == 0
-                        ? (sq == SQ_D3 && IsBishop(cell[SQ_F1])) || (sq == SQ_E3 && IsBishop(cell[SQ_C1]))
-                        : (sq == SQ_D6 && IsBishop(cell[SQ_F8])) || (sq == SQ_E6 && IsBishop(cell[SQ_C8]));
-  return shut ? -Sign(ci) * HOME_BISHOP_SHUT_IN : 0;
+  i32 score = 0;
+  if (cell[SQ_D3] == (WHITE | PAWN) && IsBishop(cell[SQ_F1])) score -= HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_E3] == (WHITE | PAWN) && IsBishop(cell[SQ_C1])) score -= HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_D6] == (BLACK | PAWN) && IsBishop(cell[SQ_F8])) score += HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_E6] == (BLACK | PAWN) && IsBishop(cell[SQ_C8])) score += HOME_BISHOP_SHUT_IN;
+  return score;
 }
 
 // Backward or isolated: no friendly pawn on a neighbouring file level with
@@ -187,10 +199,10 @@ i32 PassedPawnBonus(int ci, int row, int file) {
   return bonus;
 }
 
-i32 PawnTerm(EvalScan& scan, int ci, int sq) {
+template <int ci>
+i32 PawnTerm(EvalScan& scan, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
-  const i32 shutIn = HomeBishopTerm(ci, sq);
   ++scan.nPawnsOnFile[ci][file];
   i32 value = TableValue(PawnTable, ci, row, file);
   if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
@@ -198,51 +210,50 @@ i32 PawnTerm(EvalScan& scan, int ci, int sq) {
     scan.bPassedSeen[ci][file] = 1;
     value += PassedPawnBonus(ci, row, file);
   }
-  return shutIn + Sign(ci) * value;
+  return Sign(ci) * value;
 }
 
 // ---- The scan -------------------------------------------------------------
 
 // The terms of one piece of colour index ci; kings are placed after the scan.
-// Called with ci and type as constants, so that each colour's terms are
-// compiled apart.
-inline i32 PieceTerm(EvalScan& scan, int ci, int type, int sq) {
+template <int ci, int type>
+i32 PieceTerm(EvalScan& scan, int sq) {
   ++nPieceCount[ci][type];
   switch (type) {
     case QUEEN:
       return Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
     case ROOK:
-      return RookTerm(ci, Row(sq), File(sq));
+      return RookTerm<ci>(Row(sq), File(sq));
     case BISHOP:
-      return BishopTerm(scan, ci, sq);
+      return BishopTerm<ci>(scan, sq);
     case KNIGHT:
-      return KnightTerm(ci, Row(sq), File(sq));
+      return KnightTerm<ci>(Row(sq), File(sq));
     case PAWN:
-      return PawnTerm(scan, ci, sq);
+      return PawnTerm<ci>(scan, sq);
     default:
       return 0;
   }
 }
 
 // One pass over the pieces in board order: piece counts and every piece and
-// pawn term.
+// pawn term, each colour's terms compiled apart.
 i32 ScanBoard(EvalScan& scan) {
   std::memset(nPieceCount, 0, sizeof nPieceCount);
-  i32 score = 0;
+  i32 score = HomeBishopTerms();
   ForEachPiece(SearchBoard, WHITE | BLACK, [&scan, &score](int sq, u8 cell) {
     switch (cell) {
-      case WHITE | KING: score += PieceTerm(scan, 0, KING, sq); break;
-      case WHITE | QUEEN: score += PieceTerm(scan, 0, QUEEN, sq); break;
-      case WHITE | ROOK: score += PieceTerm(scan, 0, ROOK, sq); break;
-      case WHITE | BISHOP: score += PieceTerm(scan, 0, BISHOP, sq); break;
-      case WHITE | KNIGHT: score += PieceTerm(scan, 0, KNIGHT, sq); break;
-      case WHITE | PAWN: score += PieceTerm(scan, 0, PAWN, sq); break;
-      case BLACK | KING: score += PieceTerm(scan, 1, KING, sq); break;
-      case BLACK | QUEEN: score += PieceTerm(scan, 1, QUEEN, sq); break;
-      case BLACK | ROOK: score += PieceTerm(scan, 1, ROOK, sq); break;
-      case BLACK | BISHOP: score += PieceTerm(scan, 1, BISHOP, sq); break;
-      case BLACK | KNIGHT: score += PieceTerm(scan, 1, KNIGHT, sq); break;
-      case BLACK | PAWN: score += PieceTerm(scan, 1, PAWN, sq); break;
+      case WHITE | KING: score += PieceTerm<0, KING>(scan, sq); break;
+      case WHITE | QUEEN: score += PieceTerm<0, QUEEN>(scan, sq); break;
+      case WHITE | ROOK: score += PieceTerm<0, ROOK>(scan, sq); break;
+      case WHITE | BISHOP: score += PieceTerm<0, BISHOP>(scan, sq); break;
+      case WHITE | KNIGHT: score += PieceTerm<0, KNIGHT>(scan, sq); break;
+      case WHITE | PAWN: score += PieceTerm<0, PAWN>(scan, sq); break;
+      case BLACK | KING: score += PieceTerm<1, KING>(scan, sq); break;
+      case BLACK | QUEEN: score += PieceTerm<1, QUEEN>(scan, sq); break;
+      case BLACK | ROOK: score += PieceTerm<1, ROOK>(scan, sq); break;
+      case BLACK | BISHOP: score += PieceTerm<1, BISHOP>(scan, sq); break;
+      case BLACK | KNIGHT: score += PieceTerm<1, KNIGHT>(scan, sq); break;
+      case BLACK | PAWN: score += PieceTerm<1, PAWN>(scan, sq); break;
       default: break;
     }
   });
