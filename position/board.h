@@ -173,3 +173,8 @@ const char* CheckPlayablePosition(Board& board, u8 side);
 
 // perft.cpp
 uint64_t Perft(int depth);
+
+// perft_count.cpp
+// The number of legal moves, as CountLegalMoves gives it, counted on
+// bitboards: perft's last ply.
+int CountLegalMovesOnBitboards(const Board& board, u8 side);

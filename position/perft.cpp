@@ -4,7 +4,7 @@
 uint64_t Perft(int depth) {
   if (depth < 1) return 0;
   // The last ply only needs the number of legal moves.
-  if (depth == 1) return static_cast<uint64_t>(CountLegalMoves(SearchBoard, nSearchSide));
+  if (depth == 1) return static_cast<uint64_t>(CountLegalMovesOnBitboards(SearchBoard, nSearchSide));
   Move list[MAX_MOVES];
   u16 count = 0;
   GenerateMoves(SearchBoard, list, count, nSearchSide, 0);
