@@ -178,3 +178,7 @@ uint64_t Perft(int depth);
 // The number of legal moves, as CountLegalMoves gives it, counted on
 // bitboards: perft's last ply.
 int CountLegalMovesOnBitboards(const Board& board, u8 side);
+// The sum of those counts over the positions after each move of a list of
+// legal moves of `side`: perft's last two plies, without playing the moves
+// on the board.
+uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count);

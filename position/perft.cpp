@@ -8,6 +8,7 @@ uint64_t Perft(int depth) {
   Move list[MAX_MOVES];
   u16 count = 0;
   GenerateMoves(SearchBoard, list, count, nSearchSide, 0);
+  if (depth == 2) return CountRepliesOnBitboards(SearchBoard, nSearchSide, list, count);
   uint64_t total = 0;
   for (int i = 0; i < count; ++i) {
     MakeMove(list[i], SearchBoard);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "position/bitboards.h"
+#include "position/castle_rights.h"
 #include "position/occupied.h"
 
 namespace {
@@ -34,22 +35,29 @@ struct BitCount {
 
 Bitboard Pieces(const BitCount& c, u8 color, u8 type) { return c.aByCell[color | type]; }
 
-void ReadBoard(const Board& board, BitCount& c) {
-  std::memset(c.aByCell + WHITE, 0, 6 * sizeof(Bitboard));
-  std::memset(c.aByCell + BLACK, 0, 6 * sizeof(Bitboard));
+void ReadPieces(const Board& board, Bitboard* byCell) {
+  std::memset(byCell + WHITE, 0, 6 * sizeof(Bitboard));
+  std::memset(byCell + BLACK, 0, 6 * sizeof(Bitboard));
   for (int row = 0; row < 8; ++row) {
     const uint64_t cells = RowCells(board, row);
     for (uint64_t pieces = RowPieces(cells, WHITE | BLACK); pieces; pieces &= pieces - 1) {
       const int shift = std::countr_zero(pieces) & ~7;
-      c.aByCell[static_cast<u8>(cells >> shift) & 63] |= SquareBit(row * 8 + (shift >> 3));
+      byCell[static_cast<u8>(cells >> shift) & 63] |= SquareBit(row * 8 + (shift >> 3));
     }
   }
+}
+
+// The side to count for and the unions of the piece bitboards.
+void Prepare(BitCount& c, u8 side, int sqKing) {
+  c.side = side;
+  c.ci = ColorIndex(side);
+  c.king = Square64(sqKing);
   Bitboard color[2] = {0, 0};
   for (u8 type = KING; type <= PAWN; ++type) {
     color[0] |= c.aByCell[WHITE | type];
     color[1] |= c.aByCell[BLACK | type];
   }
-  const u8 enemy = c.side ^ COLOR_MASK;
+  const u8 enemy = side ^ COLOR_MASK;
   c.own = color[c.ci];
   c.enemy = color[1 - c.ci];
   c.occupied = color[0] | color[1];
@@ -139,8 +147,7 @@ int CountPawnMoves(const BitCount& c, Bitboard pawns, Bitboard allowed) {
 }
 
 // En passant, each capture played out on the bitboards and the king tested.
-int CountEnPassant(const BitCount& c, const Board& board) {
-  const u8 sqEp = SqEnPassant(board);
+int CountEnPassant(const BitCount& c, u8 sqEp) {
   if (sqEp == NO_SQUARE) return 0;
   const int victim = Square64(sqEp);
   if (!(SquareBit(victim) & c.enemy)) return 0;
@@ -155,7 +162,7 @@ int CountEnPassant(const BitCount& c, const Board& board) {
   return n;
 }
 
-int CountKingMoves(const BitCount& c, const Board& board) {
+int CountKingMoves(const BitCount& c, u8 rights, bool inCheck) {
   const Bitboard without = c.occupied ^ SquareBit(c.king);
   int n = 0;
   for (Bitboard to = BitTables.aKing[c.king] & ~c.own; to; to &= to - 1) {
@@ -163,8 +170,7 @@ int CountKingMoves(const BitCount& c, const Board& board) {
   }
   // Castling as the generator has it: the rights, the empty squares, the
   // square passed over and then the king's new square.
-  if (InCheckCell(board)) return n;
-  const u8 rights = CastleRights(board);
+  if (inCheck) return n;
   const int k = c.king;
   if ((rights & (c.ci == 0 ? CASTLE_WK : CASTLE_BK)) && !(c.occupied & (SquareBit(k + 1) | SquareBit(k + 2))) &&
       !Attacked(c, k + 1, c.occupied, 0) && !Attacked(c, k + 2, without | SquareBit(k + 2), 0)) {
@@ -216,17 +222,68 @@ int CountPieceMoves(const BitCount& c) {
   return n;
 }
 
+// The count itself, once the pieces are read: castling rights, the check
+// mark and the en-passant square as the board would hold them.
+int CountPrepared(BitCount& c, u8 rights, bool inCheck, u8 sqEp) {
+  FindChecksAndPins(c);
+  // In double check only the king moves; en passant is played out in any case.
+  int n = CountKingMoves(c, rights, inCheck) + CountEnPassant(c, sqEp);
+  if (c.nCheckers < 2) n += CountPieceMoves(c);
+  return n < MAX_MOVES ? n : MAX_MOVES;
+}
+
+// The pieces after a move, as MakeMove would leave them on the board.
+void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
+  const int from = move.sqFrom;
+  const int to = move.sqTo;
+  const u16 flags = move.wFlags;
+  const u8 mover = board.aCell[from];
+  const u8 color = PieceColor(mover);
+  const Bitboard toBit = SquareBit(Square64(to));
+  byCell[mover] ^= SquareBit(Square64(from)) | toBit;
+  if (board.aCell[to]) byCell[board.aCell[to]] ^= toBit;
+  if (flags & MF_ENPASSANT) {
+    const int victim = color == WHITE ? to + 16 : to - 16;
+    byCell[board.aCell[victim]] ^= SquareBit(Square64(victim));
+  }
+  if (flags & MF_PROMOTE) {
+    byCell[mover] ^= toBit;
+    byCell[color | (flags & MF_PROMO_MASK)] ^= toBit;
+  }
+  if (PieceType(mover) != KING) return;
+  if (flags & MF_CASTLE_K) byCell[color | ROOK] ^= SquareBit(Square64(to + 1)) | SquareBit(Square64(from + 1));
+  if (flags & MF_CASTLE_Q) byCell[color | ROOK] ^= SquareBit(Square64(to - 2)) | SquareBit(Square64(from - 1));
+}
+
 }  // namespace
 
 int CountLegalMovesOnBitboards(const Board& board, u8 side) {
   BitCount c;
-  c.side = side;
-  c.ci = ColorIndex(side);
-  ReadBoard(board, c);
-  c.king = Square64(SqKing(board, c.ci));
-  FindChecksAndPins(c);
-  // In double check only the king moves; en passant is played out in any case.
-  int n = CountKingMoves(c, board) + CountEnPassant(c, board);
-  if (c.nCheckers < 2) n += CountPieceMoves(c);
-  return n < MAX_MOVES ? n : MAX_MOVES;
+  ReadPieces(board, c.aByCell);
+  Prepare(c, side, SqKing(board, ColorIndex(side)));
+  return CountPrepared(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board));
+}
+
+uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count) {
+  Bitboard pieces[64];
+  ReadPieces(board, pieces);
+  const u8 enemy = side ^ COLOR_MASK;
+  const int sqEnemyKing = SqKing(board, ColorIndex(enemy));
+  uint64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    const Move& move = list[i];
+    BitCount c;
+    std::memcpy(c.aByCell + WHITE, pieces + WHITE, 6 * sizeof(Bitboard));
+    std::memcpy(c.aByCell + BLACK, pieces + BLACK, 6 * sizeof(Bitboard));
+    PlayOnBitboards(board, move, c.aByCell);
+    Prepare(c, enemy, sqEnemyKing);
+    // What MakeMove would leave: the rights, the check mark, and the pawn
+    // that stepped two.
+    const u8 rights = static_cast<u8>(CastleRights(board) & ~(CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo]));
+    const bool stepsTwo = PieceType(board.aCell[move.sqFrom]) == PAWN &&
+                          (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
+    total += static_cast<uint64_t>(
+        CountPrepared(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE));
+  }
+  return total;
 }
