@@ -98,8 +98,9 @@ i32 CentreBlockTerm(int ci, int row, int file) {
 }
 
 template <int ci>
-i32 RookTerm(int row, int file) {
-  i32 value = TableValue(RookTable, ci, row, file);
+i32 RookTerm(int sq) {
+  const int file = File(sq);
+  i32 value = 0;
   if (FileWithoutPawns(ci, file)) {
     if (!FileWithoutPawns(1 - ci, file)) {
       value += ROOK_HALF_OPEN_FILE;
@@ -108,13 +109,13 @@ i32 RookTerm(int row, int file) {
       value += king ? ROOK_OPEN_FILE_WITH_KING : ROOK_OPEN_FILE;
     }
   }
-  return Sign(ci) * value;
+  return SignedTableValue(ROOK, ci, sq) + Sign(ci) * value;
 }
 
 template <int ci>
 i32 BishopTerm(EvalScan& scan, int sq) {
   (IsLightSquare(sq) ? scan.bLightBishop : scan.bDarkBishop)[ci] = 1;
-  return Sign(ci) * TableValue(BishopTable, ci, Row(sq), File(sq)) + CentreBlockTerm(ci, Row(sq), File(sq));
+  return SignedTableValue(BISHOP, ci, sq) + CentreBlockTerm(ci, Row(sq), File(sq));
 }
 
 // A knight deep in the enemy half, defended by a pawn, that no enemy pawn
@@ -133,9 +134,10 @@ i32 KnightOutpost(int ci, int row, int file) {
 }
 
 template <int ci>
-i32 KnightTerm(int row, int file) {
-  const i32 value = TableValue(KnightTable, ci, row, file) + KnightOutpost(ci, row, file);
-  return Sign(ci) * value + CentreBlockTerm(ci, row, file);
+i32 KnightTerm(int sq) {
+  const int row = Row(sq);
+  const int file = File(sq);
+  return SignedTableValue(KNIGHT, ci, sq) + Sign(ci) * KnightOutpost(ci, row, file) + CentreBlockTerm(ci, row, file);
 }
 
 // ---- Pawns ------------------------------------------------------------------
@@ -204,13 +206,13 @@ i32 PawnTerm(EvalScan& scan, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
   ++scan.nPawnsOnFile[ci][file];
-  i32 value = TableValue(PawnTable, ci, row, file);
+  i32 value = 0;
   if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
   if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
     scan.bPassedSeen[ci][file] = 1;
     value += PassedPawnBonus(ci, row, file);
   }
-  return Sign(ci) * value;
+  return SignedTableValue(PAWN, ci, sq) + Sign(ci) * value;
 }
 
 // ---- The scan -------------------------------------------------------------
@@ -221,13 +223,13 @@ i32 PieceTerm(EvalScan& scan, int sq) {
   ++nPieceCount[ci][type];
   switch (type) {
     case QUEEN:
-      return Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
+      return SignedTableValue(QUEEN, ci, sq);
     case ROOK:
-      return RookTerm<ci>(Row(sq), File(sq));
+      return RookTerm<ci>(sq);
     case BISHOP:
       return BishopTerm<ci>(scan, sq);
     case KNIGHT:
-      return KnightTerm<ci>(Row(sq), File(sq));
+      return KnightTerm<ci>(sq);
     case PAWN:
       return PawnTerm<ci>(scan, sq);
     default:
