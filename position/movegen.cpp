@@ -66,6 +66,10 @@ struct GenContext {
   int nPinned;
   u8 sqPinned[8];
   uint64_t uPinned;  // the pinned pieces, bit Square64 each
+  int nCheckers;
+  // In check, where a piece other than the king must go: the checker's
+  // square and, for a line check, the squares between it and the king.
+  uint64_t uEvasions;
 };
 
 bool IsPinned(const GenContext& g, int sq) { return (g.uPinned >> Square64(sq)) & 1; }
@@ -96,8 +100,9 @@ bool AttacksAlongLine(u8 piece, u8 enemy, int dir, int distance) {
 void ScanKingLines(GenContext& g) {
   g.nPinned = 0;
   g.uPinned = 0;
+  g.nCheckers = 0;
+  g.uEvasions = 0;
   const u8* cell = g.board.aCell;
-  bool check = false;
   for (int dir = 1; dir <= 8; ++dir) {
     int step = Direction[dir];
     int sq = g.sqOwnKing + step;
@@ -108,7 +113,10 @@ void ScanKingLines(GenContext& g) {
     }
     if (!OnBoard(sq)) continue;
     if (PieceColor(cell[sq]) != g.side) {
-      check = check || AttacksAlongLine(cell[sq], g.enemy, dir, distance);
+      if (AttacksAlongLine(cell[sq], g.enemy, dir, distance)) {
+        ++g.nCheckers;
+        for (int s = g.sqOwnKing + step; s != sq + step; s += step) g.uEvasions |= 1ull << Square64(s);
+      }
       continue;
     }
     int sqBlocker = sq;
@@ -120,11 +128,13 @@ void ScanKingLines(GenContext& g) {
     }
   }
   const u8 knight = g.enemy | KNIGHT;
-  for (int i = 1; i <= 8 && !check; ++i) {
-    int sq = g.sqOwnKing + KnightJump[i];
-    check = OnBoard(sq) && cell[sq] == knight;
+  const KnightTargetList& jumps = KnightTargets.a[g.sqOwnKing];
+  for (int i = 0; i < jumps.nCount; ++i) {
+    if (cell[jumps.sqTo[i]] != knight) continue;
+    ++g.nCheckers;
+    g.uEvasions |= 1ull << Square64(jumps.sqTo[i]);
   }
-  g.bOwnInCheck = check;
+  g.bOwnInCheck = g.nCheckers > 0;
 }
 
 // Must the moves of the piece on from be played out to see whether they
@@ -182,6 +192,12 @@ void AddMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 scor
   if (g.count >= MAX_MOVES) return;
   u8* cell = g.board.aCell;
   const bool isEnPassant = flags & MF_ENPASSANT;
+  // In check, a free piece other than the king is legal exactly when it
+  // captures the single checker or steps in between.
+  if (mustTest && g.bOwnInCheck && from != g.sqOwnKing && !isEnPassant && !IsPinned(g, from)) {
+    if (g.nCheckers > 1 || !((g.uEvasions >> Square64(to)) & 1)) return;
+    mustTest = false;
+  }
   const bool fullTest = mustTest || isEnPassant;
   if (fullTest || Listing) {
     // Reduced play: the piece moves, an en-passant victim leaves the board,
@@ -460,7 +476,7 @@ void CountWithFreePawns(GenContext& g) {
 template <bool CapturesOnly, bool Listing>
 int Generate(Board& board, Move* list, u8 side) {
   GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
-               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}, 0};
+               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}, 0, 0, 0};
   ScanKingLines(g);
   if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
   if (!Listing && !CapturesOnly && !g.bOwnInCheck) {
