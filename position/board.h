@@ -148,6 +148,9 @@ void RecountMaterial(const Board& board);
 
 // movegen.cpp
 int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnly);
+// The same list for a position reached by legal moves from a playable one
+// (the side not to move is not in check), as in the search tree.
+int GenerateMovesInPlay(Board& board, Move* list, u16& count, u8 side, int capturesOnly);
 int IsAttacked(const Board& board, int sq, u8 attacker);
 int InCheck(const Board& board, u8 side);
 int CountLegalMoves(Board& board, u8 side);

@@ -473,12 +473,14 @@ void CountWithFreePawns(GenContext& g) {
   g.count = static_cast<u16>(g.count + n);
 }
 
+// A position reached in play never has the side that just moved in check, so
+// the test for that is left out there.
 template <bool CapturesOnly, bool Listing>
-int Generate(Board& board, Move* list, u8 side) {
+int Generate(Board& board, Move* list, u8 side, bool inPlay) {
   GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
                SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}, 0, 0, 0};
   ScanKingLines(g);
-  if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
+  if (Listing && !inPlay) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
   if (!Listing && !CapturesOnly && !g.bOwnInCheck) {
     CountWithFreePawns(g);
   } else {
@@ -493,15 +495,21 @@ int Generate(Board& board, Move* list, u8 side) {
 }  // namespace
 
 int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnly) {
-  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side)
-                                        : Generate<false, true>(board, list, side));
+  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side, false)
+                                        : Generate<false, true>(board, list, side, false));
+  return count;
+}
+
+int GenerateMovesInPlay(Board& board, Move* list, u16& count, u8 side, int capturesOnly) {
+  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side, true)
+                                        : Generate<false, true>(board, list, side, true));
   return count;
 }
 
 // The number of legal moves, as GenerateMoves would give it, without storing
 // them or marking checks: what perft needs at its last ply.
 int CountLegalMoves(Board& board, u8 side) {
-  return Generate<false, false>(board, nullptr, side);
+  return Generate<false, false>(board, nullptr, side, false);
 }
 
 int IsAttacked(const Board& board, int sq, u8 attacker) {

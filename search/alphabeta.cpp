@@ -237,7 +237,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   if (Stopped()) return 0;
 
   MoveList& moves = PlyMoves[nPly];
-  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
+  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
   const int count = moves.nCount;
   if (count == 0) return inCheck ? Clamp(nPly - MATE_SCORE, nAlpha, nBeta) : 0;
 
@@ -316,7 +316,7 @@ int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   Line local;
   local.nCount = 0;
   MoveList& moves = PlyMoves[nPly];
-  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
+  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
   const int count = moves.nCount;
   if (count == 0) {
     pLine->nCount = 0;
