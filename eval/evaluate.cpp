@@ -68,7 +68,7 @@ bool FileWithoutPawns(int ci, int file) {
 
 // For each file the row of the rearmost pawn of each colour: the largest row
 // for White, the smallest for Black. Entries 0 and 9 are sentinel files.
-void RebuildPawnRear() {
+void BuildPawnRear() {
   for (int i = 0; i < 10; ++i) {
     PawnRear[0][i] = NO_WHITE_PAWN_ROW;
     PawnRear[1][i] = NO_BLACK_PAWN_ROW;
@@ -85,7 +85,6 @@ void RebuildPawnRear() {
       PawnRear[1][(std::countr_zero(pawns) >> 3) + 1] = row;
     }
   }
-  bPawnsChanged = 0;
 }
 
 // ---- Pieces (each term returns its White-side contribution) ---------------
@@ -192,27 +191,104 @@ bool HeavyPieceBehind(int ci, int row, int file) {
   return false;
 }
 
-// 10 on the second rank, 10 more per rank up to 50 on the sixth, 110 on
-// the seventh.
-i32 PassedPawnBonus(int ci, int row, int file) {
-  const int ownRow = OwnRow(ci, row);
-  i32 bonus = 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
-  if (HeavyPieceBehind(ci, row, file)) bonus += HEAVY_PIECE_BEHIND_PASSER;
-  return bonus;
-}
+// A passed pawn earns 10 on the second rank, 10 more per rank up to 50 on
+// the sixth, 110 on the seventh, and 30 more with a heavy piece behind it.
+
+// What the pawns alone decide, kept per pawn structure: the rearmost pawns,
+// the pawns per file, and the pawn terms but for a heavy piece behind a
+// passed pawn, which depends on the other pieces and is added per evaluation.
+struct PawnStructure {
+  uint64_t uWhite;  // the pawns' cells, a row's flags shifted by its row
+  uint64_t uBlack;
+  bool bUsed;
+  u8 nPassers;
+  u8 nPawns[2];
+  i32 nScore;
+  i32 aRear[2][10];
+  u8 aOnFile[2][8];
+  u8 aPasser[16];  // square, with the colour index in the top bit
+};
+
+constexpr int PAWN_STRUCTURES = 512;
+PawnStructure PawnStructures[PAWN_STRUCTURES];
+// The structure on SearchBoard since the pawns last changed.
+const PawnStructure* pPawns = nullptr;
 
 template <int ci>
-i32 PawnTerm(EvalScan& scan, int sq) {
+void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
-  ++scan.nPawnsOnFile[ci][file];
+  ++p.aOnFile[ci][file];
+  ++p.nPawns[ci];
   i32 value = 0;
   if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
   if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
     scan.bPassedSeen[ci][file] = 1;
-    value += PassedPawnBonus(ci, row, file);
+    const int ownRow = OwnRow(ci, row);
+    value += 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
+    p.aPasser[p.nPassers++] = static_cast<u8>(sq | ci << 7);
   }
-  return SignedTableValue(PAWN, ci, sq) + Sign(ci) * value;
+  p.nScore += SignedTableValue(PAWN, ci, sq) + Sign(ci) * value;
+}
+
+// Each colour's pawns in board order: the frontmost of a file comes first
+// for White.
+void ComputePawnStructure(PawnStructure& p, uint64_t white, uint64_t black) {
+  p = PawnStructure{};
+  p.uWhite = white;
+  p.uBlack = black;
+  p.bUsed = true;
+  BuildPawnRear();
+  std::memcpy(p.aRear, PawnRear, sizeof PawnRear);
+  EvalScan scan{};
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<0>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    }
+  }
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<1>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    }
+  }
+}
+
+// Finds the pawns' structure in the table, computing it when it is not
+// there, and makes it the current one.
+void LoadPawnStructure() {
+  uint64_t white = 0;
+  uint64_t black = 0;
+  for (int row = 0; row < 8; ++row) {
+    const uint64_t cells = RowCells(SearchBoard, row);
+    white |= CellsEqual(cells, WHITE | PAWN) << row;
+    black |= CellsEqual(cells, BLACK | PAWN) << row;
+  }
+  const uint64_t mix = white * 0x9E3779B97F4A7C15ull ^ (black + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  PawnStructure& p = PawnStructures[mix >> 55];
+  if (!p.bUsed || p.uWhite != white || p.uBlack != black) {
+    ComputePawnStructure(p, white, black);
+  } else {
+    std::memcpy(PawnRear, p.aRear, sizeof PawnRear);
+  }
+  pPawns = &p;
+  bPawnsChanged = 0;
+}
+
+// The pawn terms of the current structure, the heavy pieces behind its
+// passed pawns added; also the pawn counts and pawns per file.
+i32 PawnTerms(EvalScan& scan) {
+  const PawnStructure& p = *pPawns;
+  i32 score = p.nScore;
+  for (int i = 0; i < p.nPassers; ++i) {
+    const int sq = p.aPasser[i] & 0x7F;
+    const int ci = p.aPasser[i] >> 7;
+    if (HeavyPieceBehind(ci, Row(sq), File(sq))) score += Sign(ci) * HEAVY_PIECE_BEHIND_PASSER;
+  }
+  for (int ci = 0; ci < 2; ++ci) {
+    nPieceCount[ci][PAWN] = p.nPawns[ci];
+    for (int file = 0; file < 8; ++file) scan.nPawnsOnFile[ci][file] = p.aOnFile[ci][file];
+  }
+  return score;
 }
 
 // ---- The scan -------------------------------------------------------------
@@ -230,35 +306,43 @@ i32 PieceTerm(EvalScan& scan, int sq) {
       return BishopTerm<ci>(scan, sq);
     case KNIGHT:
       return KnightTerm<ci>(sq);
-    case PAWN:
-      return PawnTerm<ci>(scan, sq);
     default:
       return 0;
   }
 }
 
-// One pass over the pieces in board order: piece counts and every piece and
-// pawn term, each colour's terms compiled apart.
+i32 PieceTermOf(EvalScan& scan, int sq, u8 cell) {
+  switch (cell) {
+    case WHITE | KING: return PieceTerm<0, KING>(scan, sq);
+    case WHITE | QUEEN: return PieceTerm<0, QUEEN>(scan, sq);
+    case WHITE | ROOK: return PieceTerm<0, ROOK>(scan, sq);
+    case WHITE | BISHOP: return PieceTerm<0, BISHOP>(scan, sq);
+    case WHITE | KNIGHT: return PieceTerm<0, KNIGHT>(scan, sq);
+    case BLACK | KING: return PieceTerm<1, KING>(scan, sq);
+    case BLACK | QUEEN: return PieceTerm<1, QUEEN>(scan, sq);
+    case BLACK | ROOK: return PieceTerm<1, ROOK>(scan, sq);
+    case BLACK | BISHOP: return PieceTerm<1, BISHOP>(scan, sq);
+    case BLACK | KNIGHT: return PieceTerm<1, KNIGHT>(scan, sq);
+    default: return 0;
+  }
+}
+
+// One pass over the pieces in board order: piece counts and every piece
+// term, each colour's terms compiled apart; the pawns come from their
+// structure.
 i32 ScanBoard(EvalScan& scan) {
   std::memset(nPieceCount, 0, sizeof nPieceCount);
-  i32 score = HomeBishopTerms();
-  ForEachPiece(SearchBoard, WHITE | BLACK, [&scan, &score](int sq, u8 cell) {
-    switch (cell) {
-      case WHITE | KING: score += PieceTerm<0, KING>(scan, sq); break;
-      case WHITE | QUEEN: score += PieceTerm<0, QUEEN>(scan, sq); break;
-      case WHITE | ROOK: score += PieceTerm<0, ROOK>(scan, sq); break;
-      case WHITE | BISHOP: score += PieceTerm<0, BISHOP>(scan, sq); break;
-      case WHITE | KNIGHT: score += PieceTerm<0, KNIGHT>(scan, sq); break;
-      case WHITE | PAWN: score += PieceTerm<0, PAWN>(scan, sq); break;
-      case BLACK | KING: score += PieceTerm<1, KING>(scan, sq); break;
-      case BLACK | QUEEN: score += PieceTerm<1, QUEEN>(scan, sq); break;
-      case BLACK | ROOK: score += PieceTerm<1, ROOK>(scan, sq); break;
-      case BLACK | BISHOP: score += PieceTerm<1, BISHOP>(scan, sq); break;
-      case BLACK | KNIGHT: score += PieceTerm<1, KNIGHT>(scan, sq); break;
-      case BLACK | PAWN: score += PieceTerm<1, PAWN>(scan, sq); break;
-      default: break;
+  i32 score = HomeBishopTerms() + PawnTerms(scan);
+  const PawnStructure& p = *pPawns;
+  for (int row = 0; row < 8; ++row) {
+    const uint64_t cells = RowCells(SearchBoard, row);
+    // The pawns' colour bits left out: their terms came with the structure.
+    const uint64_t pawns = (((p.uWhite >> row) & BYTE_FLAGS) << 4) | (((p.uBlack >> row) & BYTE_FLAGS) << 5);
+    for (uint64_t pieces = RowPieces(cells, WHITE | BLACK) & ~pawns; pieces; pieces &= pieces - 1) {
+      const int shift = std::countr_zero(pieces) & ~7;
+      score += PieceTermOf(scan, 16 * row + (shift >> 3), static_cast<u8>(cells >> shift));
     }
-  });
+  }
   return score;
 }
 
@@ -318,7 +402,7 @@ int Evaluate(int alpha, int beta) {
   if (lazy > beta + LAZY_MARGIN_EARLY) return beta;
   if (lazy < alpha - LAZY_MARGIN_EARLY) return alpha;
 
-  if (bPawnsChanged) RebuildPawnRear();
+  if (bPawnsChanged || !pPawns) LoadPawnStructure();
   EvalScan scan{};
   i32 score = material + ScanBoard(scan);
 
