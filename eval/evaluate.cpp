@@ -192,7 +192,11 @@ bool HeavyPieceBehind(int ci, int row, int file) {
 }
 
 // A passed pawn earns 10 on the second rank, 10 more per rank up to 50 on
-// the sixth, 110 on the seventh, and 30 more with a heavy piece behind it.
+// the sixth, 110 on the seventh; 30 more with a heavy piece behind it.
+i32 PassedPawnBonus(int ci, int row) {
+  const int ownRow = OwnRow(ci, row);
+  return 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
+}
 
 // What the pawns alone decide, kept per pawn structure: the rearmost pawns,
 // the pawns per file, and the pawn terms but for a heavy piece behind a
@@ -224,8 +228,7 @@ void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {
   if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
   if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
     scan.bPassedSeen[ci][file] = 1;
-    const int ownRow = OwnRow(ci, row);
-    value += 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
+    value += PassedPawnBonus(ci, row);
     p.aPasser[p.nPassers++] = static_cast<u8>(sq | ci << 7);
   }
   p.nScore += SignedTableValue(PAWN, ci, sq) + Sign(ci) * value;
