@@ -4,16 +4,17 @@
 // direction tables), carrying their ordering score and a check mark. Legality
 // and the check mark are settled while a move is appended: instead of playing
 // every move and asking whether the king is attacked, the generator first
-// finds the pieces pinned to its own king and whether that king is in check;
-// only king moves, en-passant captures, moves of pinned pieces and moves out
-// of check need the full attack test. A check is either a direct attack of the
-// moved piece or a line opened through its from-square; both are answered by
-// the difference tables and one ray walk.
+// finds the pieces pinned to its own king and the pieces checking it; only
+// king moves, en-passant captures and moves of pinned pieces need the full
+// attack test. In check any other move is legal exactly when it takes the
+// single checker or steps between it and the king. A check is either a direct
+// attack of the moved piece or a line opened through its from-square; both
+// are answered by the difference tables and one ray walk.
 //
-// The same walk also counts moves without storing them (the last ply of
-// perft): a piece that is neither the king nor pinned, with the king not in
-// check, cannot make an illegal move except by capturing en passant, so its
-// moves are counted as they are found.
+// The same walk also counts moves without storing them (the root's number of
+// legal moves): a piece that is neither the king nor pinned, with the king
+// not in check, cannot make an illegal move except by capturing en passant,
+// so its moves are counted as they are found, the free pawns a row at a time.
 #include "position/attack_tables.h"
 #include "position/board.h"
 #include "position/occupied.h"
@@ -137,9 +138,10 @@ void ScanKingLines(GenContext& g) {
   g.bOwnInCheck = g.nCheckers > 0;
 }
 
-// Must the moves of the piece on from be played out to see whether they
-// leave the king attacked? Only the king's own moves, those of a pinned piece
-// and all moves while in check; en passant is tested move by move.
+// Must the moves of the piece on from be checked for leaving the king
+// attacked? The king's own moves, those of a pinned piece and all moves while
+// in check (AddMove settles the last by the evasion squares); en passant is
+// tested move by move.
 bool NeedsLegalityTest(const GenContext& g, int from) {
   return g.bOwnInCheck || from == g.sqOwnKing || IsPinned(g, from);
 }
