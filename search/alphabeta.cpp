@@ -135,6 +135,7 @@ bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
   InCheckCell(b) = 0;
   ++Fifty(b);
   SetSig(b, sig);
+  PrefetchHash(sig);
   pass.uSigAfter = sig;
   SearchHistory[nSearchHistory++] = pass;
   nSearchSide ^= COLOR_MASK;
@@ -250,6 +251,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     Move& move = moves.aMoves[i];
     const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
     MakeSearchMove(move, moverType);
+    PrefetchHash(move.uSigAfter);
 
     int depth = nDepth;
     const bool reduced = MayReduce(move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
