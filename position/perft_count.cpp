@@ -74,10 +74,10 @@ bool Attacked(const BitCount& c, int s64, Bitboard occupied, Bitboard removed) {
   if (BitTables.aPawnAttacks[c.ci][s64] & Pieces(c, enemy, PAWN) & ~removed) return true;
   if (BitTables.aKing[s64] & Pieces(c, enemy, KING)) return true;
   for (int line = 0; line < LINES; ++line) {
+    const Bitboard sliders = (LineIsOrthogonal(line) ? c.enemyOrthogonal : c.enemyDiagonal) & ~removed;
+    if (!(BitTables.aRay[line][s64] & sliders)) continue;
     const int first = FirstOnLine(line, s64, occupied);
-    if (first < 0) continue;
-    const Bitboard sliders = LineIsOrthogonal(line) ? c.enemyOrthogonal : c.enemyDiagonal;
-    if (SquareBit(first) & sliders & ~removed) return true;
+    if (first >= 0 && (SquareBit(first) & sliders)) return true;
   }
   return false;
 }
@@ -91,9 +91,12 @@ void FindChecksAndPins(BitCount& c) {
   c.pinned = 0;
   c.nPins = 0;
   for (int line = 0; line < LINES; ++line) {
+    // Without an enemy slider of the line's kind on it, a line neither
+    // checks nor pins.
+    const Bitboard sliders = LineIsOrthogonal(line) ? c.enemyOrthogonal : c.enemyDiagonal;
+    if (!(BitTables.aRay[line][c.king] & sliders)) continue;
     const int first = FirstOnLine(line, c.king, c.occupied);
     if (first < 0) continue;
-    const Bitboard sliders = LineIsOrthogonal(line) ? c.enemyOrthogonal : c.enemyDiagonal;
     const Bitboard toFirst = BitTables.aRay[line][c.king] ^ BitTables.aRay[line][first];
     if (SquareBit(first) & c.enemy) {
       if (SquareBit(first) & sliders) {
