@@ -6,7 +6,8 @@
 #
 # Environment: RUNS (default 3) runs per position and program, the best one
 # counts; STOCKFISH, the Stockfish binary (default: stockfish on the PATH or
-# /usr/games/stockfish); LIMIT, the ratio to stay within (default 4).
+# /usr/games/stockfish); LIMIT, the ratio of the engine's time to Stockfish's
+# to stay within (default 1.0: at least as fast as Stockfish).
 #
 # The engine runs as a GUI would start it, through a pipe: setboard, then
 # "perft N", which reports "perft N = nodes in time ms" timed around the
@@ -19,7 +20,7 @@ shopt -s inherit_errexit
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$(realpath "${1:-$here/build/64/tharlen}")"
 runs="${RUNS:-3}"
-limit="${LIMIT:-4}"
+limit="${LIMIT:-1.0}"
 stockfish="${STOCKFISH:-$(command -v stockfish || echo /usr/games/stockfish)}"
 
 if [ ! -x "$engine" ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the 64-bit engine and runs every benchmark, each against a reference
 # run in the same script: perft against Stockfish's perft, the fixed-depth
-# search against Stockfish searching the same positions single-threaded, and
-# the evaluation in evaluations per second.
+# search against the same bench built from an earlier commit (same node
+# count, nodes per second compared) and against Stockfish searching the same
+# positions single-threaded, and the evaluation in evaluations per second.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -14,6 +15,10 @@ depth="${DEPTH:-8}"
 
 echo "== perft against Stockfish"
 bash bench/perft_bench.sh build/64/tharlen || true
+
+echo
+echo "== fixed-depth search against the commit the speed work started from"
+bash bench/search_speed.sh || true
 
 echo
 echo "== evaluation"

@@ -135,3 +135,28 @@ inline constexpr SquareTable KingLoneTable = {
     {-60, -30, -30, -30, -30, -30, -30, -60},  // 2
     {-80, -60, -60, -60, -60, -60, -60, -80},  // 1
 };
+
+// The piece tables over the 0x88 squares by piece type and colour index,
+// signed as the running score takes them (White adds, Black subtracts).
+struct SignedSquareTables {
+  int16_t a[6][2][128];
+};
+
+constexpr SignedSquareTables BuildSignedSquareTables() {
+  SignedSquareTables t{};
+  const SquareTable* tables[6] = {nullptr, &QueenTable, &RookTable, &BishopTable, &KnightTable, &PawnTable};
+  for (int type = QUEEN; type <= PAWN; ++type) {
+    for (int ci = 0; ci < 2; ++ci) {
+      for (int sq = 0; sq < 128; ++sq) {
+        if (!OnBoard(sq)) continue;
+        const i32 value = TableValue(*tables[type], ci, Row(sq), File(sq));
+        t.a[type][ci][sq] = static_cast<int16_t>(ci == 0 ? value : -value);
+      }
+    }
+  }
+  return t;
+}
+
+inline constexpr SignedSquareTables SignedSquareValue = BuildSignedSquareTables();
+
+constexpr i32 SignedTableValue(int type, int ci, int sq) { return SignedSquareValue.a[type][ci][sq]; }

@@ -6,11 +6,13 @@
 // for White and applied to Black through the mirrored row and the sign.
 #include "eval/eval.h"
 
+#include <bit>
 #include <cstring>
 
 #include "eval/endgame.h"
 #include "eval/eval_scan.h"
 #include "eval/eval_tables.h"
+#include "position/occupied.h"
 #include "tablebases/tablebases.h"
 
 int bPawnsChanged = 1;
@@ -66,19 +68,23 @@ bool FileWithoutPawns(int ci, int file) {
 
 // For each file the row of the rearmost pawn of each colour: the largest row
 // for White, the smallest for Black. Entries 0 and 9 are sentinel files.
-void RebuildPawnRear() {
+void BuildPawnRear() {
   for (int i = 0; i < 10; ++i) {
     PawnRear[0][i] = NO_WHITE_PAWN_ROW;
     PawnRear[1][i] = NO_BLACK_PAWN_ROW;
   }
-  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
-    if (!cell || PieceType(cell) != PAWN) continue;
-    i32& rear = PawnRear[ColorIndex(PieceColor(cell))][File(sq) + 1];
-    const bool further = PieceColor(cell) == WHITE ? Row(sq) > rear : Row(sq) < rear;
-    if (further) rear = Row(sq);
+  // White's rows top down and Black's bottom up: the last pawn met on a file
+  // is the rearmost one.
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      PawnRear[0][(std::countr_zero(pawns) >> 3) + 1] = row;
+    }
   }
-  bPawnsChanged = 0;
+  for (int row = 7; row >= 0; --row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      PawnRear[1][(std::countr_zero(pawns) >> 3) + 1] = row;
+    }
+  }
 }
 
 // ---- Pieces (each term returns its White-side contribution) ---------------
@@ -90,8 +96,10 @@ i32 CentreBlockTerm(int ci, int row, int file) {
   return IsAnyPawnAt(row - Forward(ci), file) ? -Sign(ci) * MINOR_BLOCKS_CENTRE_PAWN : 0;
 }
 
-i32 RookTerm(int ci, int row, int file) {
-  i32 value = TableValue(RookTable, ci, row, file);
+template <int ci>
+i32 RookTerm(int sq) {
+  const int file = File(sq);
+  i32 value = 0;
   if (FileWithoutPawns(ci, file)) {
     if (!FileWithoutPawns(1 - ci, file)) {
       value += ROOK_HALF_OPEN_FILE;
@@ -100,12 +108,13 @@ i32 RookTerm(int ci, int row, int file) {
       value += king ? ROOK_OPEN_FILE_WITH_KING : ROOK_OPEN_FILE;
     }
   }
-  return Sign(ci) * value;
+  return SignedTableValue(ROOK, ci, sq) + Sign(ci) * value;
 }
 
-i32 BishopTerm(EvalScan& scan, int ci, int sq) {
+template <int ci>
+i32 BishopTerm(EvalScan& scan, int sq) {
   (IsLightSquare(sq) ? scan.bLightBishop : scan.bDarkBishop)[ci] = 1;
-  return Sign(ci) * TableValue(BishopTable, ci, Row(sq), File(sq)) + CentreBlockTerm(ci, Row(sq), File(sq));
+  return SignedTableValue(BISHOP, ci, sq) + CentreBlockTerm(ci, Row(sq), File(sq));
 }
 
 // A knight deep in the enemy half, defended by a pawn, that no enemy pawn
@@ -123,21 +132,25 @@ i32 KnightOutpost(int ci, int row, int file) {
   return TableValue(KnightOutpostTable, ci, row, file);
 }
 
-i32 KnightTerm(int ci, int row, int file) {
-  const i32 value = TableValue(KnightTable, ci, row, file) + KnightOutpost(ci, row, file);
-  return Sign(ci) * value + CentreBlockTerm(ci, row, file);
+template <int ci>
+i32 KnightTerm(int sq) {
+  const int row = Row(sq);
+  const int file = File(sq);
+  return SignedTableValue(KNIGHT, ci, sq) + Sign(ci) * KnightOutpost(ci, row, file) + CentreBlockTerm(ci, row, file);
 }
 
 // ---- Pawns ------------------------------------------------------------------
 
 // d3 in front of the bishop on f1, or e3 in front of the one on c1, shuts
 // it in (d6/f8 and e6/c8 for Black). Any bishop at home counts.
-i32 HomeBishopTerm(int ci, int sq) {
+i32 HomeBishopTerms() {
   const u8* cell = SearchBoard.aCell;
-  const bool shut = ci == 0
-                        ? (sq == SQ_D3 && IsBishop(cell[SQ_F1])) || (sq == SQ_E3 && IsBishop(cell[SQ_C1]))
-                        : (sq == SQ_D6 && IsBishop(cell[SQ_F8])) || (sq == SQ_E6 && IsBishop(cell[SQ_C8]));
-  return shut ? -Sign(ci) * HOME_BISHOP_SHUT_IN : 0;
+  i32 score = 0;
+  if (cell[SQ_D3] == (WHITE | PAWN) && IsBishop(cell[SQ_F1])) score -= HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_E3] == (WHITE | PAWN) && IsBishop(cell[SQ_C1])) score -= HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_D6] == (BLACK | PAWN) && IsBishop(cell[SQ_F8])) score += HOME_BISHOP_SHUT_IN;
+  if (cell[SQ_E6] == (BLACK | PAWN) && IsBishop(cell[SQ_C8])) score += HOME_BISHOP_SHUT_IN;
+  return score;
 }
 
 // Backward or isolated: no friendly pawn on a neighbouring file level with
@@ -178,59 +191,159 @@ bool HeavyPieceBehind(int ci, int row, int file) {
   return false;
 }
 
-// 10 on the second rank, 10 more per rank up to 50 on the sixth, 110 on
-// the seventh.
-i32 PassedPawnBonus(int ci, int row, int file) {
+// A passed pawn earns 10 on the second rank, 10 more per rank up to 50 on
+// the sixth, 110 on the seventh; 30 more with a heavy piece behind it.
+i32 PassedPawnBonus(int ci, int row) {
   const int ownRow = OwnRow(ci, row);
-  i32 bonus = 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
-  if (HeavyPieceBehind(ci, row, file)) bonus += HEAVY_PIECE_BEHIND_PASSER;
-  return bonus;
+  return 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
 }
 
-i32 PawnTerm(EvalScan& scan, int ci, int sq) {
+// What the pawns alone decide, kept per pawn structure: the rearmost pawns,
+// the pawns per file, and the pawn terms but for a heavy piece behind a
+// passed pawn, which depends on the other pieces and is added per evaluation.
+struct PawnStructure {
+  uint64_t uWhite;  // the pawns' cells, a row's flags shifted by its row
+  uint64_t uBlack;
+  bool bUsed;
+  u8 nPassers;
+  u8 nPawns[2];
+  i32 nScore;
+  i32 aRear[2][10];
+  u8 aOnFile[2][8];
+  u8 aPasser[16];  // square, with the colour index in the top bit
+};
+
+constexpr int PAWN_STRUCTURES = 512;
+PawnStructure PawnStructures[PAWN_STRUCTURES];
+// The structure on SearchBoard since the pawns last changed.
+const PawnStructure* pPawns = nullptr;
+
+template <int ci>
+void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
-  const i32 shutIn = HomeBishopTerm(ci, sq);
-  ++scan.nPawnsOnFile[ci][file];
-  i32 value = TableValue(PawnTable, ci, row, file);
+  ++p.aOnFile[ci][file];
+  ++p.nPawns[ci];
+  i32 value = 0;
   if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
   if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
     scan.bPassedSeen[ci][file] = 1;
-    value += PassedPawnBonus(ci, row, file);
+    value += PassedPawnBonus(ci, row);
+    p.aPasser[p.nPassers++] = static_cast<u8>(sq | ci << 7);
   }
-  return shutIn + Sign(ci) * value;
+  p.nScore += SignedTableValue(PAWN, ci, sq) + Sign(ci) * value;
+}
+
+// Each colour's pawns in board order: the frontmost of a file comes first
+// for White.
+void ComputePawnStructure(PawnStructure& p, uint64_t white, uint64_t black) {
+  p = PawnStructure{};
+  p.uWhite = white;
+  p.uBlack = black;
+  p.bUsed = true;
+  BuildPawnRear();
+  std::memcpy(p.aRear, PawnRear, sizeof PawnRear);
+  EvalScan scan{};
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<0>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    }
+  }
+  for (int row = 0; row < 8; ++row) {
+    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<1>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    }
+  }
+}
+
+// Finds the pawns' structure in the table, computing it when it is not
+// there, and makes it the current one.
+void LoadPawnStructure() {
+  uint64_t white = 0;
+  uint64_t black = 0;
+  for (int row = 0; row < 8; ++row) {
+    const uint64_t cells = RowCells(SearchBoard, row);
+    white |= CellsEqual(cells, WHITE | PAWN) << row;
+    black |= CellsEqual(cells, BLACK | PAWN) << row;
+  }
+  const uint64_t mix = white * 0x9E3779B97F4A7C15ull ^ (black + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  PawnStructure& p = PawnStructures[mix >> 55];
+  if (!p.bUsed || p.uWhite != white || p.uBlack != black) {
+    ComputePawnStructure(p, white, black);
+  } else {
+    std::memcpy(PawnRear, p.aRear, sizeof PawnRear);
+  }
+  pPawns = &p;
+  bPawnsChanged = 0;
+}
+
+// The pawn terms of the current structure, the heavy pieces behind its
+// passed pawns added; also the pawn counts and pawns per file.
+i32 PawnTerms(EvalScan& scan) {
+  const PawnStructure& p = *pPawns;
+  i32 score = p.nScore;
+  for (int i = 0; i < p.nPassers; ++i) {
+    const int sq = p.aPasser[i] & 0x7F;
+    const int ci = p.aPasser[i] >> 7;
+    if (HeavyPieceBehind(ci, Row(sq), File(sq))) score += Sign(ci) * HEAVY_PIECE_BEHIND_PASSER;
+  }
+  for (int ci = 0; ci < 2; ++ci) {
+    nPieceCount[ci][PAWN] = p.nPawns[ci];
+    for (int file = 0; file < 8; ++file) scan.nPawnsOnFile[ci][file] = p.aOnFile[ci][file];
+  }
+  return score;
 }
 
 // ---- The scan -------------------------------------------------------------
 
-// One pass over the 64 squares: piece counts and every piece and pawn term.
+// The terms of one piece of colour index ci; kings are placed after the scan.
+template <int ci, int type>
+i32 PieceTerm(EvalScan& scan, int sq) {
+  ++nPieceCount[ci][type];
+  switch (type) {
+    case QUEEN:
+      return SignedTableValue(QUEEN, ci, sq);
+    case ROOK:
+      return RookTerm<ci>(sq);
+    case BISHOP:
+      return BishopTerm<ci>(scan, sq);
+    case KNIGHT:
+      return KnightTerm<ci>(sq);
+    default:
+      return 0;
+  }
+}
+
+i32 PieceTermOf(EvalScan& scan, int sq, u8 cell) {
+  switch (cell) {
+    case WHITE | KING: return PieceTerm<0, KING>(scan, sq);
+    case WHITE | QUEEN: return PieceTerm<0, QUEEN>(scan, sq);
+    case WHITE | ROOK: return PieceTerm<0, ROOK>(scan, sq);
+    case WHITE | BISHOP: return PieceTerm<0, BISHOP>(scan, sq);
+    case WHITE | KNIGHT: return PieceTerm<0, KNIGHT>(scan, sq);
+    case BLACK | KING: return PieceTerm<1, KING>(scan, sq);
+    case BLACK | QUEEN: return PieceTerm<1, QUEEN>(scan, sq);
+    case BLACK | ROOK: return PieceTerm<1, ROOK>(scan, sq);
+    case BLACK | BISHOP: return PieceTerm<1, BISHOP>(scan, sq);
+    case BLACK | KNIGHT: return PieceTerm<1, KNIGHT>(scan, sq);
+    default: return 0;
+  }
+}
+
+// One pass over the pieces in board order: piece counts and every piece
+// term, each colour's terms compiled apart; the pawns come from their
+// structure.
 i32 ScanBoard(EvalScan& scan) {
   std::memset(nPieceCount, 0, sizeof nPieceCount);
-  i32 score = 0;
-  for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
-    if (!cell) continue;
-    const int ci = ColorIndex(PieceColor(cell));
-    const int type = PieceType(cell);
-    ++nPieceCount[ci][type];
-    switch (type) {
-      case QUEEN:
-        score += Sign(ci) * TableValue(QueenTable, ci, Row(sq), File(sq));
-        break;
-      case ROOK:
-        score += RookTerm(ci, Row(sq), File(sq));
-        break;
-      case BISHOP:
-        score += BishopTerm(scan, ci, sq);
-        break;
-      case KNIGHT:
-        score += KnightTerm(ci, Row(sq), File(sq));
-        break;
-      case PAWN:
-        score += PawnTerm(scan, ci, sq);
-        break;
-      default:  // kings are placed after the scan
-        break;
+  i32 score = HomeBishopTerms() + PawnTerms(scan);
+  const PawnStructure& p = *pPawns;
+  for (int row = 0; row < 8; ++row) {
+    const uint64_t cells = RowCells(SearchBoard, row);
+    // The pawns' colour bits left out: their terms came with the structure.
+    const uint64_t pawns = (((p.uWhite >> row) & BYTE_FLAGS) << 4) | (((p.uBlack >> row) & BYTE_FLAGS) << 5);
+    for (uint64_t pieces = RowPieces(cells, WHITE | BLACK) & ~pawns; pieces; pieces &= pieces - 1) {
+      const int shift = std::countr_zero(pieces) & ~7;
+      score += PieceTermOf(scan, 16 * row + (shift >> 3), static_cast<u8>(cells >> shift));
     }
   }
   return score;
@@ -292,7 +405,7 @@ int Evaluate(int alpha, int beta) {
   if (lazy > beta + LAZY_MARGIN_EARLY) return beta;
   if (lazy < alpha - LAZY_MARGIN_EARLY) return alpha;
 
-  if (bPawnsChanged) RebuildPawnRear();
+  if (bPawnsChanged || !pPawns) LoadPawnStructure();
   EvalScan scan{};
   i32 score = material + ScanBoard(scan);
 

@@ -50,3 +50,27 @@ constexpr AttackTableData BuildAttackTable() {
 inline constexpr AttackTableData AttackTable = BuildAttackTable();
 
 inline const AttackInfo& AttackBetween(int from, int to) { return AttackTable.a[to - from + 119]; }
+
+// The on-board knight jumps from each square, in KnightJump order.
+struct KnightTargetList {
+  u8 nCount;
+  u8 sqTo[8];
+};
+
+struct KnightTargetData {
+  KnightTargetList a[128];
+};
+
+constexpr KnightTargetData BuildKnightTargets() {
+  KnightTargetData t{};
+  for (int from = 0; from < 128; ++from) {
+    if (!OnBoard(from)) continue;
+    for (int i = 1; i <= 8; ++i) {
+      const int to = from + KnightJump[i];
+      if (OnBoard(to)) t.a[from].sqTo[t.a[from].nCount++] = static_cast<u8>(to);
+    }
+  }
+  return t;
+}
+
+inline constexpr KnightTargetData KnightTargets = BuildKnightTargets();

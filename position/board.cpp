@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "position/zobrist_keys.h"
+#include "position/piece_key.h"
 
 Board GameBoard;
 Board SearchBoard;
@@ -20,11 +20,6 @@ Move GameHistory[GAME_HISTORY_SIZE];
 namespace {
 constexpr u8 BackRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 }  // namespace
-
-u32 PieceKey(u8 cell, int sq) {
-  int index = (PieceColor(cell) == BLACK ? 6 : 0) + PieceType(cell);
-  return ZobristPiece[index][Square64(sq)];
-}
 
 u32 ComputeSignature(const Board& board, u8 side) {
   u32 sig = 0;

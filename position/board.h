@@ -144,11 +144,13 @@ void NewGame(Board& board);
 void SetInitialPosition(Board& board);
 u32 ComputeSignature(const Board& board, u8 side);
 void SquareToText(u8 sq, char* out);
-u32 PieceKey(u8 cell, int sq);
 void RecountMaterial(const Board& board);
 
 // movegen.cpp
 int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnly);
+// The same list for a position reached by legal moves from a playable one
+// (the side not to move is not in check), as in the search tree.
+int GenerateMovesInPlay(Board& board, Move* list, u16& count, u8 side, int capturesOnly);
 int IsAttacked(const Board& board, int sq, u8 attacker);
 int InCheck(const Board& board, u8 side);
 int CountLegalMoves(Board& board, u8 side);
@@ -174,3 +176,12 @@ const char* CheckPlayablePosition(Board& board, u8 side);
 
 // perft.cpp
 uint64_t Perft(int depth);
+
+// perft_count.cpp
+// The number of legal moves, as CountLegalMoves gives it, counted on
+// bitboards: perft's last ply.
+int CountLegalMovesOnBitboards(const Board& board, u8 side);
+// The sum of those counts over the positions after each move of a list of
+// legal moves of `side`: perft's last two plies, without playing the moves
+// on the board.
+uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count);

@@ -2,35 +2,13 @@
 #include <cstdio>
 
 #include "position/board.h"
+#include "position/castle_rights.h"
+#include "position/piece_key.h"
 #include "position/zobrist_keys.h"
 
 namespace {
 
 constexpr u32 SIDE_KEYS = ZobristSide[0] ^ ZobristSide[1];
-
-// Rights lost when a move starts or ends on a square: a king or rook leaving
-// home, or a rook captured in its corner.
-constexpr u8 RightsLostOn(int sq) {
-  switch (sq) {
-    case SQ_A1: return CASTLE_WQ;
-    case SQ_E1: return CASTLE_WQ | CASTLE_WK;
-    case SQ_H1: return CASTLE_WK;
-    case SQ_A8: return CASTLE_BQ;
-    case SQ_E8: return CASTLE_BQ | CASTLE_BK;
-    case SQ_H8: return CASTLE_BK;
-    default: return 0;
-  }
-}
-
-struct RightsTable {
-  u8 a[128];
-};
-constexpr RightsTable BuildRightsTable() {
-  RightsTable t{};
-  for (int sq = 0; sq < 128; ++sq) t.a[sq] = RightsLostOn(sq);
-  return t;
-}
-constexpr RightsTable CastleLoss = BuildRightsTable();
 
 }  // namespace
 

@@ -4,23 +4,20 @@
 // direction tables), carrying their ordering score and a check mark. Legality
 // and the check mark are settled while a move is appended: instead of playing
 // every move and asking whether the king is attacked, the generator first
-// finds the pieces pinned to its own king and whether that king is in check;
-// only king moves, en-passant captures, moves of pinned pieces and moves out
-// of check need the full attack test. A check is either a direct attack of the
-// moved piece or a line opened through its from-square; both are answered by
-// the difference tables and one ray walk.
+// finds the pieces pinned to its own king and the pieces checking it; only
+// king moves, en-passant captures and moves of pinned pieces need the full
+// attack test. In check any other move is legal exactly when it takes the
+// single checker or steps between it and the king. A check is either a direct
+// attack of the moved piece or a line opened through its from-square; both
+// are answered by the difference tables and one ray walk.
 //
-// The same walk also counts moves without storing them (the last ply of
-// perft): a piece that is neither the king nor pinned, with the king not in
-// check, cannot make an illegal move except by capturing en passant, so its
-// moves are counted as they are found.
-#include <bit>
-#include <cstring>
-
+// The same walk also counts moves without storing them (the root's number of
+// legal moves): a piece that is neither the king nor pinned, with the king
+// not in check, cannot make an illegal move except by capturing en passant,
+// so its moves are counted as they are found, the free pawns a row at a time.
 #include "position/attack_tables.h"
 #include "position/board.h"
-
-static_assert(std::endian::native == std::endian::little, "board rows are read as little-endian words");
+#include "position/occupied.h"
 
 namespace {
 
@@ -33,6 +30,22 @@ int PieceCaptureScore(int attackerType, int victimType) {
 }
 
 int PawnCaptureScore(int victimType) { return CAPTURE_BASE + 10 * PieceValue[victimType]; }
+
+// The piece types (bit per type) of a colour that attack a square from the
+// next square in direction i: king, queen and the line's slider, and a pawn
+// that captures along it.
+constexpr u8 TypeBit(u8 type) { return static_cast<u8>(1 << type); }
+constexpr u8 ORTHOGONAL_NEIGHBOURS = TypeBit(KING) | TypeBit(QUEEN) | TypeBit(ROOK);
+constexpr u8 DIAGONAL_NEIGHBOURS = TypeBit(KING) | TypeBit(QUEEN) | TypeBit(BISHOP);
+constexpr u8 PAWN_NEIGHBOUR = DIAGONAL_NEIGHBOURS | TypeBit(PAWN);
+// By colour index, then direction 1..8 (-16, 1, 16, -1, -15, 17, 15, -17):
+// a white pawn attacks from below (+17, +15), a black one from above.
+constexpr u8 AdjacentAttackers[2][9] = {
+    {0, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS,
+     DIAGONAL_NEIGHBOURS, PAWN_NEIGHBOUR, PAWN_NEIGHBOUR, DIAGONAL_NEIGHBOURS},
+    {0, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS, ORTHOGONAL_NEIGHBOURS,
+     PAWN_NEIGHBOUR, DIAGONAL_NEIGHBOURS, DIAGONAL_NEIGHBOURS, PAWN_NEIGHBOUR},
+};
 
 bool IsSliderOnLine(u8 cell, int step) {
   u8 type = PieceType(cell);
@@ -53,14 +66,14 @@ struct GenContext {
   bool bEnemyAttacked;  // only in positions that cannot arise in play
   int nPinned;
   u8 sqPinned[8];
+  uint64_t uPinned;  // the pinned pieces, bit Square64 each
+  int nCheckers;
+  // In check, where a piece other than the king must go: the checker's
+  // square and, for a line check, the squares between it and the king.
+  uint64_t uEvasions;
 };
 
-bool IsPinned(const GenContext& g, int sq) {
-  for (int i = 0; i < g.nPinned; ++i) {
-    if (g.sqPinned[i] == sq) return true;
-  }
-  return false;
-}
+bool IsPinned(const GenContext& g, int sq) { return (g.uPinned >> Square64(sq)) & 1; }
 
 // Does the enemy piece found first on line dir from the king, distance steps
 // away, attack the king along that line? The same rules as IsAttacked.
@@ -87,8 +100,10 @@ bool AttacksAlongLine(u8 piece, u8 enemy, int dir, int distance) {
 // Knight checks are looked up apart. Sets bOwnInCheck and the pinned pieces.
 void ScanKingLines(GenContext& g) {
   g.nPinned = 0;
+  g.uPinned = 0;
+  g.nCheckers = 0;
+  g.uEvasions = 0;
   const u8* cell = g.board.aCell;
-  bool check = false;
   for (int dir = 1; dir <= 8; ++dir) {
     int step = Direction[dir];
     int sq = g.sqOwnKing + step;
@@ -99,7 +114,10 @@ void ScanKingLines(GenContext& g) {
     }
     if (!OnBoard(sq)) continue;
     if (PieceColor(cell[sq]) != g.side) {
-      check = check || AttacksAlongLine(cell[sq], g.enemy, dir, distance);
+      if (AttacksAlongLine(cell[sq], g.enemy, dir, distance)) {
+        ++g.nCheckers;
+        for (int s = g.sqOwnKing + step; s != sq + step; s += step) g.uEvasions |= 1ull << Square64(s);
+      }
       continue;
     }
     int sqBlocker = sq;
@@ -107,19 +125,23 @@ void ScanKingLines(GenContext& g) {
     while (OnBoard(sq) && !cell[sq]) sq += step;
     if (OnBoard(sq) && PieceColor(cell[sq]) == g.enemy && IsSliderOnLine(cell[sq], step)) {
       g.sqPinned[g.nPinned++] = static_cast<u8>(sqBlocker);
+      g.uPinned |= 1ull << Square64(sqBlocker);
     }
   }
   const u8 knight = g.enemy | KNIGHT;
-  for (int i = 1; i <= 8 && !check; ++i) {
-    int sq = g.sqOwnKing + KnightJump[i];
-    check = OnBoard(sq) && cell[sq] == knight;
+  const KnightTargetList& jumps = KnightTargets.a[g.sqOwnKing];
+  for (int i = 0; i < jumps.nCount; ++i) {
+    if (cell[jumps.sqTo[i]] != knight) continue;
+    ++g.nCheckers;
+    g.uEvasions |= 1ull << Square64(jumps.sqTo[i]);
   }
-  g.bOwnInCheck = check;
+  g.bOwnInCheck = g.nCheckers > 0;
 }
 
-// Must the moves of the piece on from be played out to see whether they
-// leave the king attacked? Only the king's own moves, those of a pinned piece
-// and all moves while in check; en passant is tested move by move.
+// Must the moves of the piece on from be checked for leaving the king
+// attacked? The king's own moves, those of a pinned piece and all moves while
+// in check (AddMove settles the last by the evasion squares); en passant is
+// tested move by move.
 bool NeedsLegalityTest(const GenContext& g, int from) {
   return g.bOwnInCheck || from == g.sqOwnKing || IsPinned(g, from);
 }
@@ -172,6 +194,12 @@ void AddMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 scor
   if (g.count >= MAX_MOVES) return;
   u8* cell = g.board.aCell;
   const bool isEnPassant = flags & MF_ENPASSANT;
+  // In check, a free piece other than the king is legal exactly when it
+  // captures the single checker or steps in between.
+  if (mustTest && g.bOwnInCheck && from != g.sqOwnKing && !isEnPassant && !IsPinned(g, from)) {
+    if (g.nCheckers > 1 || !((g.uEvasions >> Square64(to)) & 1)) return;
+    mustTest = false;
+  }
   const bool fullTest = mustTest || isEnPassant;
   if (fullTest || Listing) {
     // Reduced play: the piece moves, an en-passant victim leaves the board,
@@ -268,20 +296,18 @@ template <bool CapturesOnly, bool Listing>
 void GenerateKnight(GenContext& g, int from) {
   const u8* cell = g.board.aCell;
   const bool mustTest = NeedsLegalityTest(g, from);
+  const KnightTargetList& targets = KnightTargets.a[from];
   if (!Listing && !mustTest) {
     int n = 0;
-    for (int i = 1; i <= 8; ++i) {
-      int to = from + KnightJump[i];
-      if (!OnBoard(to)) continue;
-      u8 target = cell[to];
+    for (int i = 0; i < targets.nCount; ++i) {
+      u8 target = cell[targets.sqTo[i]];
       n += target ? PieceColor(target) == g.enemy : !CapturesOnly;
     }
     g.count = static_cast<u16>(g.count + n);
     return;
   }
-  for (int i = 1; i <= 8; ++i) {
-    int to = from + KnightJump[i];
-    if (!OnBoard(to)) continue;
+  for (int i = 0; i < targets.nCount; ++i) {
+    const int to = targets.sqTo[i];
     u8 target = cell[to];
     if (!target) {
       if (!CapturesOnly) AddMove<Listing>(g, mustTest, from, to, 0, 0);
@@ -310,6 +336,22 @@ void AddPawnMove(GenContext& g, bool mustTest, int from, int to, u16 flags, i32 
     return;
   }
   AddMove<Listing>(g, mustTest, from, to, flags, score);
+}
+
+// En passant: the pawn that just stepped two stands beside the one on from.
+template <bool Listing>
+void GenerateEnPassant(GenContext& g, int from, bool mustTest) {
+  const u8* cell = g.board.aCell;
+  const bool white = g.side == WHITE;
+  const u8 sqEp = SqEnPassant(g.board);
+  if (sqEp == NO_SQUARE) return;
+  const u16 epFlags = MF_CAPTURE | MF_ENPASSANT;
+  const i32 epScore = CAPTURE_BASE + 1000;
+  if (OnBoard(from + 1) && from + 1 == sqEp && PieceColor(cell[from + 1]) == g.enemy) {
+    AddMove<Listing>(g, mustTest, from, from + (white ? -15 : 17), epFlags, epScore);
+  } else if (OnBoard(from - 1) && from - 1 == sqEp && PieceColor(cell[from - 1]) == g.enemy) {
+    AddMove<Listing>(g, mustTest, from, from + (white ? -17 : 15), epFlags, epScore);
+  }
 }
 
 template <bool CapturesOnly, bool Listing>
@@ -345,16 +387,7 @@ void GeneratePawn(GenContext& g, int from) {
       AddPawnMove<Listing>(g, mustTest, from, to, MF_CAPTURE, score);
     }
   }
-  // En passant: the pawn that just stepped two stands beside this one.
-  const u8 sqEp = SqEnPassant(g.board);
-  if (sqEp == NO_SQUARE) return;
-  const u16 epFlags = MF_CAPTURE | MF_ENPASSANT;
-  const i32 epScore = CAPTURE_BASE + 1000;
-  if (OnBoard(from + 1) && from + 1 == sqEp && PieceColor(cell[from + 1]) == g.enemy) {
-    AddMove<Listing>(g, mustTest, from, from + (white ? -15 : 17), epFlags, epScore);
-  } else if (OnBoard(from - 1) && from - 1 == sqEp && PieceColor(cell[from - 1]) == g.enemy) {
-    AddMove<Listing>(g, mustTest, from, from + (white ? -17 : 15), epFlags, epScore);
-  }
+  GenerateEnPassant<Listing>(g, from, mustTest);
 }
 
 template <bool Listing>
@@ -398,21 +431,62 @@ void GeneratePiece(GenContext& g, int sq) {
   }
 }
 
-template <bool CapturesOnly, bool Listing>
-int Generate(Board& board, Move* list, u8 side) {
-  GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
-               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}};
-  ScanKingLines(g);
-  if (Listing) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
-  // The board in board order, a row of eight cells at a time: the colour bit
-  // of the side picks its pieces out of each row, file a in the lowest byte.
-  const uint64_t sideBits = 0x0101010101010101ull * side;
+// Flags of the pinned pieces on a row.
+uint64_t PinnedOnRow(const GenContext& g, int row) {
+  uint64_t flags = 0;
+  for (int i = 0; i < g.nPinned; ++i) {
+    if (Row(g.sqPinned[i]) == row) flags |= 1ull << (8 * File(g.sqPinned[i]));
+  }
+  return flags;
+}
+
+// Counting with the king not in check: the pawns that nothing pins are
+// counted a row at a time, every other piece (and every en-passant capture)
+// one by one as usual.
+void CountWithFreePawns(GenContext& g) {
+  const bool white = g.side == WHITE;
+  const int forward = white ? -1 : 1;
+  const int startRow = white ? 6 : 1;
+  const int lastRow = white ? 0 : 7;
+  const u8 pawn = g.side | PAWN;
+  const int colorShift = white ? 4 : 5;
+  const u8 sqEp = SqEnPassant(g.board);
+  int n = 0;
   for (int row = 0; row < 8; ++row) {
-    uint64_t cells;
-    std::memcpy(&cells, board.aCell + 16 * row, sizeof cells);
-    for (uint64_t own = cells & sideBits; own; own &= own - 1) {
-      GeneratePiece<CapturesOnly, Listing>(g, 16 * row + (std::countr_zero(own) >> 3));
+    const uint64_t cells = RowCells(g.board, row);
+    const uint64_t pawns = CellsEqual(cells, pawn) & ~PinnedOnRow(g, row);
+    // The other pieces, pinned pawns among them, as colour bits.
+    for (uint64_t pieces = RowPieces(cells, g.side) & ~(pawns << colorShift); pieces; pieces &= pieces - 1) {
+      GeneratePiece<false, false>(g, 16 * row + (std::countr_zero(pieces) >> 3));
     }
+    const int ahead = row + forward;
+    if (!pawns || ahead < 0 || ahead > 7) continue;
+    const uint64_t target = RowCells(g.board, ahead);
+    const uint64_t pushes = pawns & ZeroBytes(target);
+    const uint64_t enemy = CellsOfColor(target, g.enemy);
+    // Pushes, then captures towards file a and towards file h.
+    const int moves = CountFlags(pushes) + CountFlags((pawns >> 8) & enemy) + CountFlags((pawns << 8) & enemy);
+    n += ahead == lastRow ? 4 * moves : moves;
+    if (row == startRow) n += CountFlags(pushes & ZeroBytes(RowCells(g.board, ahead + forward)));
+    if (sqEp != NO_SQUARE && Row(sqEp) == row) {
+      for (uint64_t p = pawns; p; p &= p - 1) GenerateEnPassant<false>(g, 16 * row + (std::countr_zero(p) >> 3), false);
+    }
+  }
+  g.count = static_cast<u16>(g.count + n);
+}
+
+// A position reached in play never has the side that just moved in check, so
+// the test for that is left out there.
+template <bool CapturesOnly, bool Listing>
+int Generate(Board& board, Move* list, u8 side, bool inPlay) {
+  GenContext g{board, list, 0, side, static_cast<u8>(side ^ COLOR_MASK), SqKing(board, ColorIndex(side)),
+               SqKing(board, ColorIndex(side ^ COLOR_MASK)), false, false, 0, {}, 0, 0, 0};
+  ScanKingLines(g);
+  if (Listing && !inPlay) g.bEnemyAttacked = IsAttacked(board, g.sqEnemyKing, side);
+  if (!Listing && !CapturesOnly && !g.bOwnInCheck) {
+    CountWithFreePawns(g);
+  } else {
+    ForEachPiece(board, side, [&g](int sq, u8) { GeneratePiece<CapturesOnly, Listing>(g, sq); });
   }
   if (!CapturesOnly) GenerateCastlingMoves<Listing>(g);
   // Counting adds a free piece's moves at once and may pass the list size;
@@ -423,51 +497,45 @@ int Generate(Board& board, Move* list, u8 side) {
 }  // namespace
 
 int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnly) {
-  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side)
-                                        : Generate<false, true>(board, list, side));
+  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side, false)
+                                        : Generate<false, true>(board, list, side, false));
+  return count;
+}
+
+int GenerateMovesInPlay(Board& board, Move* list, u16& count, u8 side, int capturesOnly) {
+  count = static_cast<u16>(capturesOnly ? Generate<true, true>(board, list, side, true)
+                                        : Generate<false, true>(board, list, side, true));
   return count;
 }
 
 // The number of legal moves, as GenerateMoves would give it, without storing
 // them or marking checks: what perft needs at its last ply.
 int CountLegalMoves(Board& board, u8 side) {
-  return Generate<false, false>(board, nullptr, side);
+  return Generate<false, false>(board, nullptr, side, false);
 }
 
 int IsAttacked(const Board& board, int sq, u8 attacker) {
   const u8* cell = board.aCell;
   const u8 knight = attacker | KNIGHT;
-  for (int i = 1; i <= 8; ++i) {
-    int s = sq + KnightJump[i];
-    if (OnBoard(s) && cell[s] == knight) return 1;
+  const KnightTargetList& jumps = KnightTargets.a[sq];
+  for (int i = 0; i < jumps.nCount; ++i) {
+    if (cell[jumps.sqTo[i]] == knight) return 1;
   }
+  const int ci = ColorIndex(attacker);
   for (int i = 1; i <= 8; ++i) {
-    int step = Direction[i];
+    const int step = Direction[i];
     int s = sq + step;
-    int distance = 1;
-    while (OnBoard(s) && !cell[s]) {
-      s += step;
-      ++distance;
+    if (!OnBoard(s)) continue;
+    if (cell[s]) {
+      // Next to the square: the piece kinds of AdjacentAttackers.
+      if (PieceColor(cell[s]) == attacker && (AdjacentAttackers[ci][i] >> PieceType(cell[s]) & 1)) return 1;
+      continue;
     }
-    if (!OnBoard(s) || PieceColor(cell[s]) != attacker) continue;
-    switch (PieceType(cell[s])) {
-      case KING:
-        if (distance == 1) return 1;
-        break;
-      case QUEEN:
-        return 1;
-      case ROOK:
-        if (i <= 4) return 1;
-        break;
-      case BISHOP:
-        if (i >= 5) return 1;
-        break;
-      case PAWN:
-        if (distance == 1 && (attacker == WHITE ? (i == 6 || i == 7) : (i == 5 || i == 8))) return 1;
-        break;
-      default:
-        break;
-    }
+    do s += step;
+    while (OnBoard(s) && !cell[s]);
+    if (!OnBoard(s)) continue;
+    // Further away only a slider of the line's kind.
+    if (cell[s] == (attacker | QUEEN) || cell[s] == (attacker | (i <= 4 ? ROOK : BISHOP))) return 1;
   }
   return 0;
 }

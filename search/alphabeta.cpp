@@ -135,6 +135,7 @@ bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
   InCheckCell(b) = 0;
   ++Fifty(b);
   SetSig(b, sig);
+  PrefetchHash(sig);
   pass.uSigAfter = sig;
   SearchHistory[nSearchHistory++] = pass;
   nSearchSide ^= COLOR_MASK;
@@ -237,7 +238,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   if (Stopped()) return 0;
 
   MoveList& moves = PlyMoves[nPly];
-  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
+  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
   const int count = moves.nCount;
   if (count == 0) return inCheck ? Clamp(nPly - MATE_SCORE, nAlpha, nBeta) : 0;
 
@@ -250,6 +251,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     Move& move = moves.aMoves[i];
     const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
     MakeSearchMove(move, moverType);
+    PrefetchHash(move.uSigAfter);
 
     int depth = nDepth;
     const bool reduced = MayReduce(move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
@@ -316,7 +318,7 @@ int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   Line local;
   local.nCount = 0;
   MoveList& moves = PlyMoves[nPly];
-  GenerateMoves(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
+  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
   const int count = moves.nCount;
   if (count == 0) {
     pLine->nCount = 0;

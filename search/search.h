@@ -37,6 +37,10 @@ int HashFullPermille();
 void ClearHashTable();
 void FreeHashTable();
 HashEntry* ProbeHash(u32 sig);
+// Starts loading the entry of sig into the cache, for a probe soon after.
+inline void PrefetchHash(u32 sig) {
+  if (HashTable) __builtin_prefetch(&HashTable[sig & (nHashEntries - 1)]);
+}
 // Score as stored (node-relative mate form) and as read back at nPly.
 int ScoreToHash(int score, int ply);
 int ScoreFromHash(int stored, int ply);

@@ -480,10 +480,12 @@ void CompareOnePosition(const Board& board, u8 side, Coverage& seen) {
              << "\n engine:    " << Join(got) << "\n reference: " << Join(RefList(ref.capped));
     }
     if (!capturesOnly) {
-      // The count perft uses at its last ply is the length of this list.
+      // The counts, on the board and on bitboards (perft's last ply), are
+      // the length of this list.
       Board counted = board;
       EXPECT_EQ(CountLegalMoves(counted, side), count) << playout::Fen(board, side);
       ASSERT_EQ(0, std::memcmp(counted.aCell, board.aCell, sizeof board.aCell));
+      EXPECT_EQ(CountLegalMovesOnBitboards(board, side), count) << playout::Fen(board, side);
       for (int i = 0; i < count; ++i) {
         seen.checks += (list[i].wFlags & MF_CHECK) != 0;
         seen.enPassant += (list[i].wFlags & MF_ENPASSANT) != 0;
