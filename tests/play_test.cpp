@@ -67,37 +67,36 @@ TEST(Play, AnswersEveryClockInTime) {
   }
 }
 
-TEST(Play, CheckmateIsAnnouncedAfterTheMove) {
-  {
-    Engine engine;
-    engine.Send("level 0 1 0");
-    engine.Send("time 6000");
-    engine.Send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engine.Send("go");
-    EXPECT_EQ(engine.NextMove(), "a1a8");
-    EXPECT_TRUE(engine.WaitFor("1-0 {Checkmate}\n"));
-  }
-  {
-    Engine engine;
-    engine.Send("level 0 1 0");
-    engine.Send("time 6000");
-    engine.Send("setboard r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1");
-    engine.Send("go");
-    EXPECT_EQ(engine.NextMove(), "a8a1");
-    EXPECT_TRUE(engine.WaitFor("0-1 {Checkmate}\n"));
-  }
-  {
-    // Mate by castling, the only mate here: the rook's check makes it a mate,
-    // not a stalemate.
-    Engine engine;
-    engine.Send("level 0 1 0");
-    engine.Send("time 6000");
-    engine.Send("setboard 8/8/4B3/4Q3/8/3k4/8/R3K3 w Q - 0 1");
-    engine.Send("go");
-    EXPECT_EQ(engine.NextMove(), "e1c1");
-    EXPECT_TRUE(engine.WaitFor("1-0 {Checkmate}\n"));
-  }
+struct AnnouncedMateCase {
+  const char* name;
+  const char* fen;
+  const char* move;
+  const char* result;
+};
+
+// The last case mates by castling, the only mate there: the rook's check
+// makes it a mate, not a stalemate.
+const AnnouncedMateCase kAnnouncedMates[] = {
+    {"WhiteMates", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", "1-0 {Checkmate}\n"},
+    {"BlackMates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", "0-1 {Checkmate}\n"},
+    {"MateByCastling", "8/8/4B3/4Q3/8/3k4/8/R3K3 w Q - 0 1", "e1c1", "1-0 {Checkmate}\n"},
+};
+
+class MateAnnounced : public testing::TestWithParam<AnnouncedMateCase> {};
+
+TEST_P(MateAnnounced, AfterTheMove) {
+  const AnnouncedMateCase& c = GetParam();
+  Engine engine;
+  engine.Send("level 0 1 0");
+  engine.Send("time 6000");
+  engine.Send(std::string("setboard ") + c.fen);
+  engine.Send("go");
+  EXPECT_EQ(engine.NextMove(), c.move);
+  EXPECT_TRUE(engine.WaitFor(c.result));
 }
+
+INSTANTIATE_TEST_SUITE_P(Play, MateAnnounced, testing::ValuesIn(kAnnouncedMates),
+                         [](const testing::TestParamInfo<AnnouncedMateCase>& info) { return std::string(info.param.name); });
 
 TEST(Play, NoLegalMoveEndsTheGame) {
   {
