@@ -100,9 +100,14 @@ if [ "$mode" = deb ]; then
 fi
 
 # ---- The files beside the engine ------------------------------------------------------
+# A plugin file opens with the header line of Debian's own engines' plugin
+# files (fairymax's here), then the command and the variant.
+debian_header="$(head -n 1 /usr/share/games/plugins/xboard/fairymax.eng 2>/dev/null)"
+[ -n "$debian_header" ] || fail "fairymax's plugin file, the model for ours, is missing (tools/setup.sh installs it)"
+expected_plugin="$(printf '%s\n%s/games/tharlen\nchess' "$debian_header" "$plugin_prefix")"
 plugin="$prefix/share/games/plugins/xboard/tharlen.eng"
 check "the xboard plugin file is three lines naming the installed engine" \
-  [ "$(cat "$plugin" 2>/dev/null)" = "$(printf 'plugin spec 0.0\n%s/games/tharlen\nchess' "$plugin_prefix")" ]
+  [ "$(cat "$plugin" 2>/dev/null)" = "$expected_plugin" ]
 logo="$prefix/share/games/plugins/logos/tharlen.png"
 # PNG signature, then the IHDR chunk with width 100 and height 50.
 check "the logo is a 100x50 PNG" \
@@ -170,7 +175,7 @@ uci_plugin="$prefix/share/games/plugins/uci/tharlen.eng"
 out="$(run_engine "$empty" $'uci\nquit\n')"
 check "the installed engine answers uci" has_line "$out" "uciok"
 check "the UCI plugin file names the installed engine" \
-  [ "$(cat "$uci_plugin" 2>/dev/null)" = "$(printf 'plugin spec 0.0\n%s/games/tharlen\nchess' "$plugin_prefix")" ]
+  [ "$(cat "$uci_plugin" 2>/dev/null)" = "$expected_plugin" ]
 
 # An install that lacks a file behaves as an engine that was never
 # installed: without any Tharlen.ini it says so, as it always has.
