@@ -509,7 +509,8 @@ int GenerateMovesInPlay(Board& board, Move* list, u16& count, u8 side, int captu
 }
 
 // The number of legal moves, as GenerateMoves would give it, without storing
-// them or marking checks: what perft needs at its last ply.
+// them or marking checks: whether the game goes on, and how many moves the
+// root has.
 int CountLegalMoves(Board& board, u8 side) {
   return Generate<false, false>(board, nullptr, side, false);
 }
