@@ -31,6 +31,20 @@ constexpr int NO_TIME_LIMIT = 2147483647;
 // The search polls its input and the clock when nNodes AND nPollMask is 0.
 extern int nPollMask;
 
+// ---- What the GUI asks of the search besides the clock ---------------------------
+// Threads that search together, the engine's own thread included; a new
+// value takes effect when the next search starts.
+constexpr int MAX_THREADS = 256;
+extern int nThreads;
+// Best root moves each iteration finds and shows, best first (1: the usual
+// single line).
+constexpr int MAX_MULTIPV = 256;
+extern int nMultiPV;
+// Root moves the search leaves out (matched by from, to and flags): the
+// GUI's excluded moves, or every move outside the list it restricted the
+// search to.
+extern MoveList ExcludedRootMoves;
+
 // ---- Bookkeeping of the search in progress ----------------------------------------
 extern u32 nStartTicks;
 // Time spent pondering before a ponder hit, not charged to the move.

@@ -11,6 +11,9 @@ int nPrevScore = NO_SCORE;
 int nDepthLimit = MAX_PLY;
 Line RootPV;
 Line SavedPV;
+int nThreads = 1;
+int nMultiPV = 1;
+MoveList ExcludedRootMoves;
 
 namespace {
 
