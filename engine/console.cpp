@@ -160,7 +160,16 @@ int ReadCommandLine(int block) {
   return 1;
 }
 
-void PollInput() { ReadAndHandleCommand(0); }
+// Every complete line that waits is taken, so that a stop is seen at once
+// whatever came before it. The reading ends early when a line has to wait
+// for the search to unwind (it stays in the buffers) or the search has been
+// told to stop: what follows is read once the search is over, in order.
+void PollInput() {
+  while (!bCommandPending && nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT &&
+         InputAvailable()) {
+    ReadAndHandleCommand(0);
+  }
+}
 
 void ReadAndHandleCommand(int block) {
   // A deferred command still waits in the line buffers: reading now would

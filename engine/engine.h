@@ -163,9 +163,11 @@ void SetUciOption(const char* text);
 // Table size and tablebase changes wait until the engine is idle at the
 // next isready or go.
 void ApplyPendingOptions();
-// The search's lines in UCI form: root lines with exact scores, and the
-// last one before bestmove.
+// A root line in UCI form, when its score is exact; the final report before
+// bestmove comes from the search's result.
 void PrintUciInfo(int score, const char* mark);
+// The xboard search line for a depth other than the current iteration's.
+void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed);
 // go: the rest of the line after the command word, kept for the loop.
 void RequestUciSearch(const char* text);
 // stop: the running search ends, and its bestmove follows at once.

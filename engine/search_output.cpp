@@ -16,10 +16,14 @@ void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed) {
     PrintUciInfo(score, mark);
     return;
   }
+  PrintSearchLineAtDepth(nIterDepth, score, side, mark, bKibitzAllowed);
+}
+
+void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed) {
   const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
   char line[LINE_SIZE];
   const u32 centiseconds = TicksSince(nStartTicks) / 10;
-  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9u ", nIterDepth, shown, centiseconds, nNodes);
+  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9u ", depth, shown, centiseconds, nNodes);
   char text[16];
   if (nEngineMode == ENGINE_PONDERING) {
     length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "(%s) ",

@@ -50,15 +50,18 @@ void GameEndCheck() {
   nComputerSide = 0;
 }
 
-// The search line for the move about to be sent. A search stopped before its
-// first root move was done has no score for it: no line then.
+// The search line for the move about to be sent, with the depth of the
+// iteration its line comes from (a search stopped part-way has not reached
+// the depth it was on). A search stopped before its first root move was
+// done has no score for it: no line then.
 void PrintFinalLine(int score) {
   if (score == NO_SCORE) return;
+  const int depth = BestResult.nDepth ? BestResult.nDepth : nIterDepth;
   if (score != INFINITE_SCORE && score != -INFINITE_SCORE) {
-    PrintSearchLine(score, nSideToMove, "", 1);
+    PrintSearchLineAtDepth(depth, score, nSideToMove, "", 1);
     nLastScore = score;
   } else {
-    PrintSearchLine(nLastScore, nSideToMove ^ COLOR_MASK, "", 1);
+    PrintSearchLineAtDepth(depth, nLastScore, nSideToMove ^ COLOR_MASK, "", 1);
   }
 }
 

@@ -26,6 +26,7 @@ struct GoRequest {
   long long nDepth;
   long long nNodes;
   long long nMoveTime;  // -1: not given
+  bool bClock;          // some clock field was given: a clock, an increment or the moves to go
 };
 
 GoRequest Request;
@@ -44,7 +45,7 @@ bool ReadValue(const char*& p, const char* keyword, long long& value) {
 long long ClampClock(long long ms) { return ms < 0 ? 0 : (ms > MAX_CLOCK_MS ? MAX_CLOCK_MS : ms); }
 
 void ParseGo(const char* p, GoRequest& go) {
-  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1};
+  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1, false};
   char word[INPUT_LINE_SIZE];
   while (ReadWord(p, word, sizeof word)) {
     long long value = 0;
@@ -55,10 +56,13 @@ void ParseGo(const char* p, GoRequest& go) {
       go.bPonder = true;
     } else if (is("wtime") || is("btime")) {
       if (ReadValue(p, word, value)) go.nTime[is("wtime") ? 0 : 1] = ClampClock(value);
+      go.bClock = true;
     } else if (is("winc") || is("binc")) {
       if (ReadValue(p, word, value)) go.nInc[is("winc") ? 0 : 1] = ClampClock(value);
+      go.bClock = true;
     } else if (is("movestogo")) {
       if (ReadValue(p, word, value)) go.nMovesToGo = value < 0 ? 0 : (value > 10000 ? 10000 : value);
+      go.bClock = true;
     } else if (is("depth")) {
       if (ReadValue(p, word, value)) go.nDepth = value < 1 ? 1 : value;
     } else if (is("mate")) {
@@ -76,17 +80,20 @@ void ParseGo(const char* p, GoRequest& go) {
   }
 }
 
-// Limits of this search: depth, nodes and the clock of the side to move. No
-// clock and no move time: only stop, the depth or the node count ends it.
+// Limits of this search: depth, nodes and the clock of the side to move. A
+// clock given for the other side only leaves this side an empty one; no
+// clock field and no move time: only stop, the depth or the node count ends
+// the search.
 void SetLimits(const GoRequest& go) {
   nDepthLimit = go.nDepth > 0 && go.nDepth < MAX_PLY ? static_cast<int>(go.nDepth) : MAX_PLY;
   nNodeLimit = go.nNodes > 0 ? static_cast<u32>(go.nNodes < UINT_MAX ? go.nNodes : UINT_MAX) : 0;
   const int side = nSideToMove == WHITE ? 0 : 1;
   if (go.nMoveTime >= 0) {
     SetMoveTime(static_cast<int>(go.nMoveTime));
-  } else if (go.nTime[side] >= 0) {
+  } else if (go.bClock) {
     const int increment = static_cast<int>(go.nInc[side] * INCREMENT_FACTOR / 1000);
-    SetBudget(static_cast<int>(go.nTime[side]), increment, static_cast<int>(go.nMovesToGo));
+    const long long clock = go.nTime[side] >= 0 ? go.nTime[side] : 0;
+    SetBudget(static_cast<int>(clock), increment, static_cast<int>(go.nMovesToGo));
   } else {
     SetNoTimeLimit();
   }
@@ -136,9 +143,9 @@ void WaitForStop() {
 
 // The reply to ponder on: the line's second move, when it is legal after the
 // first.
-bool PonderMove(const Move& best, Move& reply) {
-  Move predicted{};
-  if (!SameMove(best, RootPV.aMoves[0]) || !PredictedReply(predicted)) return false;
+bool PonderMove(const Move& best, const Line& pv, Move& reply) {
+  if (pv.nCount < 2 || !SameMove(best, pv.aMoves[0])) return false;
+  const Move predicted = pv.aMoves[1];
   Board board = GameBoard;
   Move made = best;
   MakeMove(made, board);
@@ -154,20 +161,65 @@ bool PonderMove(const Move& best, Move& reply) {
   return false;
 }
 
-void SendBestMove(int score) {
+// The line last printed, so that the final report is not printed twice.
+SearchResult LastPrinted{};
+
+bool SameLine(const Line& a, const Line& b) {
+  if (a.nCount != b.nCount) return false;
+  for (int i = 0; i < a.nCount; ++i) {
+    if (!SameMove(a.aMoves[i], b.aMoves[i])) return false;
+  }
+  return true;
+}
+
+bool AlreadyPrinted(const SearchResult& result) {
+  return LastPrinted.nDepth == result.nDepth && LastPrinted.nScore == result.nScore &&
+         LastPrinted.nBound == result.nBound && SameLine(LastPrinted.pv, result.pv);
+}
+
+void PrintInfoLine(const SearchResult& result) {
+  const u32 ms = TicksSince(nStartTicks);
+  const int depth = result.nDepth;
+  const int score = result.nScore;
+  char line[INFO_LINE_SIZE];
+  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score ", depth,
+                             result.nSelDepth > depth ? result.nSelDepth : depth);
+  if (score > MATE_BOUND) {
+    length += std::snprintf(line + length, sizeof line - length, "mate %d", (MATE_SCORE - score + 1) / 2);
+  } else if (score < -MATE_BOUND) {
+    length += std::snprintf(line + length, sizeof line - length, "mate -%d", (MATE_SCORE + score) / 2);
+  } else {
+    length += std::snprintf(line + length, sizeof line - length, "cp %d", score);
+  }
+  if (result.nBound == BOUND_LOWER) length += std::snprintf(line + length, sizeof line - length, " lowerbound");
+  if (result.nBound == BOUND_UPPER) length += std::snprintf(line + length, sizeof line - length, " upperbound");
+  const unsigned long long nps = static_cast<unsigned long long>(nNodes) * 1000 / (ms ? ms : 1);
+  length += std::snprintf(line + length, sizeof line - length, " nodes %u nps %llu time %u hashfull %d pv", nNodes,
+                          nps, ms, HashFullPermille());
+  for (int i = 0; i < result.pv.nCount && length < INFO_LINE_SIZE - 16; ++i) {
+    char text[16];
+    length += std::snprintf(line + length, sizeof line - length, " %s", UciMoveText(text, result.pv.aMoves[i]));
+  }
+  std::printf("%s\n", line);
+  LogPrint("%s\n", line);
+  LastPrinted = result;
+}
+
+// The final report: the result the move comes from, unless the last line
+// printed already showed it; then the move, with the line's second move to
+// ponder on.
+void SendBestMove() {
   Move best{};
   if (!ChooseMoveToSend(best)) {
     std::printf("bestmove 0000\n");
     return;
   }
-  if (score != NO_SCORE && score != INFINITE_SCORE && score != -INFINITE_SCORE && RootPV.nCount > 0 &&
-      SameMove(best, RootPV.aMoves[0])) {
-    PrintUciInfo(score, "");
-  }
+  const bool reported = BestResult.nDepth > 0 && SameMove(best, BestResult.pv.aMoves[0]);
+  if (reported && !AlreadyPrinted(BestResult)) PrintInfoLine(BestResult);
   if (nTbHits) std::printf("info string tablebase hits %u\n", nTbHits);
   char text[16], reply[16];
   Move predicted{};
-  if (PonderMove(best, predicted)) {
+  if (reported && PonderMove(best, BestResult.pv, predicted)) {
     std::printf("bestmove %s ponder %s\n", UciMoveText(text, best), UciMoveText(reply, predicted));
   } else {
     std::printf("bestmove %s\n", UciMoveText(text, best));
@@ -208,9 +260,10 @@ void RunUciSearch() {
   }
   nEngineMode = go.bInfinite ? ENGINE_ANALYZING : ENGINE_IDLE;
   nEngineCommand = go.bPonder ? COMMAND_PONDER : COMMAND_NONE;
-  const int score = Think();
+  LastPrinted = SearchResult{};
+  Think();
   if ((nEngineMode == ENGINE_ANALYZING || nEngineMode == ENGINE_PONDERING) && !bStopRequested) WaitForStop();
-  SendBestMove(score);
+  SendBestMove();
   ClearLimits();
 }
 
@@ -218,26 +271,5 @@ void PrintUciInfo(int score, const char* mark) {
   // Root lines that only bound the score (a fail high or low) are not shown:
   // the search goes on to find the score itself.
   if (*mark) return;
-  const u32 ms = TicksSince(nStartTicks);
-  int depth = nIterDepth < nDepthLimit ? nIterDepth : nDepthLimit;
-  if (depth < 1) depth = 1;
-  char line[INFO_LINE_SIZE];
-  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score ", depth,
-                             nSelDepth > depth ? nSelDepth : depth);
-  if (score > MATE_BOUND) {
-    length += std::snprintf(line + length, sizeof line - length, "mate %d", (MATE_SCORE - score + 1) / 2);
-  } else if (score < -MATE_BOUND) {
-    length += std::snprintf(line + length, sizeof line - length, "mate -%d", (MATE_SCORE + score) / 2);
-  } else {
-    length += std::snprintf(line + length, sizeof line - length, "cp %d", score);
-  }
-  const unsigned long long nps = static_cast<unsigned long long>(nNodes) * 1000 / (ms ? ms : 1);
-  length += std::snprintf(line + length, sizeof line - length, " nodes %u nps %llu time %u hashfull %d pv", nNodes,
-                          nps, ms, HashFullPermille());
-  for (int i = 0; i < RootPV.nCount && length < INFO_LINE_SIZE - 16; ++i) {
-    char text[16];
-    length += std::snprintf(line + length, sizeof line - length, " %s", UciMoveText(text, RootPV.aMoves[i]));
-  }
-  std::printf("%s\n", line);
-  LogPrint("%s\n", line);
+  PrintInfoLine(SearchResult{nIterDepth, nSelDepth, score, BOUND_EXACT, RootPV});
 }

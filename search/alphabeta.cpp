@@ -18,6 +18,7 @@ int bNullAllowed = 1;
 int bRootFailLow = 0;
 int bRootFailHigh = 0;
 int nRootScore = NO_SCORE;
+int nRootBound = BOUND_EXACT;
 int nSelDepth = 0;
 u32 nTbHits = 0;
 u32 nNodeLimit = 0;
@@ -164,12 +165,15 @@ bool MayReduce(const Move& move, int i, int nDepth, int nAlpha, int nBeta, bool 
 void ReportRootMove(int v, int nAlpha, int nBeta) {
   const char* mark = "";
   bRootFailHigh = 0;
+  nRootBound = BOUND_EXACT;
   if (v <= nAlpha) {
     mark = "?";
     bRootFailLow = 1;
+    nRootBound = BOUND_UPPER;
   } else if (v >= nBeta) {
     mark = "!";
     if (v < 300) bRootFailHigh = 1;
+    nRootBound = BOUND_LOWER;
   }
   PrintSearchLine(v, nSearchSide, mark, 0);
 }
@@ -197,6 +201,10 @@ bool SkipInQuiesce(const Move& move, int nStand, int nAlpha, u8 sqLastTo) {
 }  // namespace
 
 int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
+  // The caller's line for this node holds nothing until a move here raises
+  // alpha: a line left by a sibling, the null move or an earlier search of
+  // the same move must never be appended behind this node's move.
+  pLine->nCount = 0;
   if (PollAndTestStop()) return 0;
   Line local;
   local.nCount = 0;
@@ -223,10 +231,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     return tablebaseValue;
   }
 
-  if (nPly == MAX_PLY) {
-    pLine->nCount = 0;
-    return Evaluate(nAlpha, nBeta);
-  }
+  if (nPly == MAX_PLY) return Evaluate(nAlpha, nBeta);
   if (nDepth < 1) {
     nQDepth = 0;
     return Quiesce(nAlpha, nBeta, pLine, NO_SQUARE);
@@ -308,22 +313,17 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
 }
 
 int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
+  pLine->nCount = 0;
   if (PollAndTestStop()) return 0;
   const int nStand = Evaluate(nAlpha, nBeta);
-  if (nQDepth > MAX_QUIESCE_DEPTH || nPly == MAX_PLY || nStand >= nBeta) {
-    pLine->nCount = 0;
-    return nStand;
-  }
+  if (nQDepth > MAX_QUIESCE_DEPTH || nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);
   Line local;
   local.nCount = 0;
   MoveList& moves = PlyMoves[nPly];
   GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
   const int count = moves.nCount;
-  if (count == 0) {
-    pLine->nCount = 0;
-    return nStand;
-  }
+  if (count == 0) return nStand;
   MarkQuiesceMoves(moves.aMoves, count, nPly);
 
   for (int i = 0; i < count; ++i) {

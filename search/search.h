@@ -76,6 +76,8 @@ extern int bNullAllowed;
 extern int bRootFailLow;
 extern int bRootFailHigh;
 extern int nRootScore;
+// The bound of the root line last printed: that of RootPV.
+extern int nRootBound;
 // The deepest ply this iteration has reached, quiescence included.
 extern int nSelDepth;
 // Positions the tablebases answered in this search.
@@ -89,6 +91,22 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
 int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
 
 // ---- Iterative deepening (think.cpp) ------------------------------------------------
+// How far a root score can be trusted: exact, or only a bound from a window
+// that failed or a search that stopped.
+constexpr int BOUND_EXACT = 0;
+constexpr int BOUND_LOWER = 1;  // failed high: the score is at least this
+constexpr int BOUND_UPPER = 2;  // failed low: the score is at most this
+// The result the engine stands by: the line of its best move, the depth of
+// the iteration it comes from and its score. The last finished iteration's,
+// unless an unfinished one has already replaced its best move.
+struct SearchResult {
+  int nDepth;  // 0: no result yet
+  int nSelDepth;
+  int nScore;
+  int nBound;
+  Line pv;
+};
+extern SearchResult BestResult;
 extern int nPrevScore;
 // The deepest iteration (MAX_PLY unless a GUI asks for less).
 extern int nDepthLimit;

@@ -11,6 +11,7 @@ int nPrevScore = NO_SCORE;
 int nDepthLimit = MAX_PLY;
 Line RootPV;
 Line SavedPV;
+SearchResult BestResult;
 int nThreads = 1;
 int nMultiPV = 1;
 MoveList ExcludedRootMoves;
@@ -83,9 +84,13 @@ int SearchRoot(int nDepth) {
   std::memset(&RootPV, 0, sizeof RootPV);
 
   int v;
+  // The line of a window that failed, while the search with a full window
+  // has not replaced it.
+  SearchResult failed{};
   if (nDepth == 1) {
     nPrevScore = NO_SCORE;
     std::memset(&SavedPV, 0, sizeof SavedPV);
+    BestResult.nDepth = 0;
     ResetKillers();
     ++wHashAge;
     v = Search(1, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
@@ -100,6 +105,7 @@ int SearchRoot(int nDepth) {
       if (nEngineCommand != COMMAND_MOVE_NOW && !(alpha < v && v < beta)) {
         // The window failed: search again with a full one, following the
         // failed search's line first.
+        failed = SearchResult{nDepth, nSelDepth, v, v <= alpha ? BOUND_UPPER : BOUND_LOWER, RootPV};
         bFollowPV = 1;
         SavedPV = RootPV;
         v = Search(nDepth, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
@@ -113,7 +119,13 @@ int SearchRoot(int nDepth) {
     nPrevScore = v;
     mvBest = RootPV.aMoves[0];
     SavedPV = RootPV;
+    BestResult = SearchResult{nDepth, nSelDepth, v, nRootBound, RootPV};
     return v;
+  }
+  // Stopped before a root move was done: the best move is the failed
+  // window's, when there was one, else the last iteration's.
+  if (failed.nDepth && (!BestResult.nDepth || !SameMove(failed.pv.aMoves[0], BestResult.pv.aMoves[0]))) {
+    BestResult = failed;
   }
   mvBest = SavedPV.aMoves[0];
   RootPV = SavedPV;

@@ -365,6 +365,7 @@ std::string Line(int score, u8 side, const char* mark, int kibitz) {
 }
 
 const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* kMiddlegameFen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
 
 TEST(SearchLines, Fields) {
   ResetAll();
@@ -437,6 +438,68 @@ TEST(SearchLines, PostingOffAndKibitz) {
   EXPECT_EQ(mate.substr(mate.size() - tail.size()), tail) << mate;
   bPost = 1;
   bComputerOpponent = 0;
+}
+
+// ---- The result a stopped search stands by ----------------------------------------
+
+bool SameLineMoves(const struct Line& a, const struct Line& b) {
+  if (a.nCount != b.nCount) return false;
+  for (int i = 0; i < a.nCount; ++i) {
+    if (!SameMove(a.aMoves[i], b.aMoves[i])) return false;
+  }
+  return true;
+}
+
+// Iterations 1 to `depth` of an analysis from a cleared table; the nodes
+// they took.
+u32 FinishedIterations(int depth) {
+  PrepareThinking(kMiddlegameFen);
+  ClearHashTable();
+  nEngineMode = ENGINE_ANALYZING;
+  nEngineCommand = COMMAND_NONE;
+  nNodes = 0;
+  nNodeLimit = 0;
+  StdoutCapture quiet;
+  for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) SearchRoot(nIterDepth);
+  return nNodes;
+}
+
+// Stopped before its first root move is done, an iteration leaves the last
+// finished one's depth, score and whole line; stopped after it, its own.
+TEST(SearchResults, AStoppedIterationKeepsTheResultItHas) {
+  const u32 before = FinishedIterations(5);
+  const u32 whole = FinishedIterations(6) - before;
+  const SearchResult finished = BestResult;
+  ASSERT_EQ(finished.nDepth, 6);
+
+  FinishedIterations(5);
+  const SearchResult fifth = BestResult;
+  nNodeLimit = nNodes + 5;
+  {
+    StdoutCapture quiet;
+    SearchRoot(6);
+  }
+  EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
+  EXPECT_EQ(BestResult.nDepth, 5);
+  EXPECT_EQ(BestResult.nScore, fifth.nScore);
+  EXPECT_TRUE(SameLineMoves(BestResult.pv, fifth.pv));
+  EXPECT_GE(BestResult.pv.nCount, 2);
+  EXPECT_TRUE(SameMove(mvBest, BestResult.pv.aMoves[0]));
+
+  // Nearly the whole sixth iteration: its first move is long done.
+  FinishedIterations(5);
+  nNodeLimit = nNodes + whole - whole / 20;
+  {
+    StdoutCapture quiet;
+    SearchRoot(6);
+  }
+  EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
+  EXPECT_EQ(BestResult.nDepth, 6);
+  EXPECT_TRUE(SameMove(mvBest, BestResult.pv.aMoves[0]));
+  EXPECT_TRUE(SameLineMoves(BestResult.pv, RootPV));
+  EXPECT_GE(BestResult.pv.nCount, 2);
+  nNodeLimit = 0;
+  nEngineCommand = COMMAND_NONE;
 }
 
 // A game longer than the record keeps every search inside its arrays.

@@ -194,6 +194,21 @@ TEST(Uci, GoWithClocksMovesInTime) {
   }
 }
 
+// A clock for the other side only, or only increments or moves to go, leave
+// the side to move an empty clock: a quick move, not a search without end.
+TEST(Uci, GoWithoutAClockForTheSideToMoveIsAQuickMove) {
+  UciEngine engine;
+  engine.Send("setoption name OwnBook value false");
+  for (const char* go : {"go btime 2000", "go winc 100 binc 100", "go movestogo 10", "go btime 60000 binc 1000"}) {
+    engine.Send("position startpos");
+    engine.Send(go);
+    EXPECT_FALSE(engine.BestMove(20000).empty()) << "White to move, " << go;
+  }
+  engine.Send("position startpos moves e2e4");
+  engine.Send("go wtime 2000 winc 100");
+  EXPECT_FALSE(engine.BestMove(20000).empty()) << "Black to move, go wtime 2000 winc 100";
+}
+
 // ---- Searches that only stop ends ------------------------------------------------------
 
 struct EndlessCase {
