@@ -362,7 +362,7 @@ void CommandMove() {
     return;
   }
   LogPrint("We just got a move -- nSideToMove = %d, nEngineMode == %d, nEngineCommand = %d\n", nSideToMove,
-           nEngineMode, nEngineCommand);
+           nEngineMode.load(), nEngineCommand.load());
   const bool pondering = nEngineMode == ENGINE_PONDERING;
   if (pondering && bPonderReplyMade) {
     LogPrint("Backing out the pondering move\n");
@@ -411,6 +411,7 @@ void RefuseCommand() {
 }
 
 void QuitEngine() {
+  EndHelperThreads();
   FreeHashTable();
   if (bLogging) CloseLogFile();
   StopTablebases();

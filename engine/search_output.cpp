@@ -23,7 +23,8 @@ void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int
   const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
   char line[LINE_SIZE];
   const u32 centiseconds = TicksSince(nStartTicks) / 10;
-  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9u ", depth, shown, centiseconds, nNodes);
+  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9llu ", depth, shown, centiseconds,
+                             static_cast<unsigned long long>(SearchedNodes()));
   char text[16];
   if (nEngineMode == ENGINE_PONDERING) {
     length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "(%s) ",

@@ -8,8 +8,8 @@
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
-int nEngineMode = ENGINE_IDLE;
-int nEngineCommand = COMMAND_NONE;
+std::atomic<int> nEngineMode = ENGINE_IDLE;
+std::atomic<int> nEngineCommand = COMMAND_NONE;
 int bCommandPending = 0;
 u8 nComputerSide = 0;
 int bPost = 1;
@@ -20,13 +20,13 @@ int bLogging = 0;
 int bComputerOpponent = 0;
 int bUci = 0;
 int bBookMove = 0;
-Move mvBest;
+thread_local constinit Move mvBest{};
 Move mvPonder;
 int nLastScore = 0;
 u32 nStartTicks = 0;
 u32 nPonderTicks = 0;
 int nIterDepth = 1;
-u32 nNodes = 0;
+thread_local constinit u32 nNodes = 0;
 
 // The engine state as it is before the settings file is read; tests use it
 // to start every case from the same place.

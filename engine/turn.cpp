@@ -110,7 +110,8 @@ void PreparePonder() {
 }
 
 void AfterMove(bool searchedMovePlayed) {
-  LogPrint("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode, nEngineCommand);
+  LogPrint("Before Pondering Prep -- nEngineMode == %d, nEngineCommand = %d\n", nEngineMode.load(),
+           nEngineCommand.load());
   // Only a move the engine has just played from its search gives a reply to
   // ponder on; an aborted search leaves the engine to move.
   if (bPonder && !bBookMove && searchedMovePlayed && nEngineMode != ENGINE_PONDERING &&

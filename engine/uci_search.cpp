@@ -193,8 +193,9 @@ void PrintInfoLine(const SearchResult& result) {
   }
   if (result.nBound == BOUND_LOWER) length += std::snprintf(line + length, sizeof line - length, " lowerbound");
   if (result.nBound == BOUND_UPPER) length += std::snprintf(line + length, sizeof line - length, " upperbound");
-  const unsigned long long nps = static_cast<unsigned long long>(nNodes) * 1000 / (ms ? ms : 1);
-  length += std::snprintf(line + length, sizeof line - length, " nodes %u nps %llu time %u hashfull %d pv", nNodes,
+  const unsigned long long nodes = SearchedNodes();
+  const unsigned long long nps = nodes * 1000 / (ms ? ms : 1);
+  length += std::snprintf(line + length, sizeof line - length, " nodes %llu nps %llu time %u hashfull %d pv", nodes,
                           nps, ms, HashFullPermille());
   for (int i = 0; i < result.pv.nCount && length < INFO_LINE_SIZE - 16; ++i) {
     char text[16];
@@ -216,7 +217,8 @@ void SendBestMove() {
   }
   const bool reported = BestResult.nDepth > 0 && SameMove(best, BestResult.pv.aMoves[0]);
   if (reported && !AlreadyPrinted(BestResult)) PrintInfoLine(BestResult);
-  if (nTbHits) std::printf("info string tablebase hits %u\n", nTbHits);
+  const u32 tablebaseHits = nTbHits + HelperTablebaseHits();
+  if (tablebaseHits) std::printf("info string tablebase hits %u\n", tablebaseHits);
   char text[16], reply[16];
   Move predicted{};
   if (reported && PonderMove(best, BestResult.pv, predicted)) {

@@ -2,8 +2,9 @@
 #pragma once
 #include "position/board.h"
 
-extern int bPawnsChanged;
-extern i32 PawnRear[2][10];
+// Each thread evaluates its own SearchBoard and keeps its own pawn tables.
+extern thread_local constinit int bPawnsChanged;
+extern thread_local constinit i32 PawnRear[2][10];
 
 int Evaluate(int alpha, int beta);
 int KingDistance(int a, int b);

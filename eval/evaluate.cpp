@@ -15,8 +15,8 @@
 #include "position/occupied.h"
 #include "tablebases/tablebases.h"
 
-int bPawnsChanged = 1;
-i32 PawnRear[2][10];
+thread_local constinit int bPawnsChanged = 1;
+thread_local constinit i32 PawnRear[2][10]{};
 
 namespace {
 
@@ -214,9 +214,9 @@ struct PawnStructure {
 };
 
 constexpr int PAWN_STRUCTURES = 512;
-PawnStructure PawnStructures[PAWN_STRUCTURES];
+thread_local constinit PawnStructure PawnStructures[PAWN_STRUCTURES]{};
 // The structure on SearchBoard since the pawns last changed.
-const PawnStructure* pPawns = nullptr;
+thread_local constinit const PawnStructure* pPawns = nullptr;
 
 template <int ci>
 void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {

@@ -6,16 +6,16 @@
 #include "position/piece_key.h"
 
 Board GameBoard;
-Board SearchBoard;
 u8 nSideToMove = WHITE;
-u8 nSearchSide = WHITE;
 int nGameMove = 0;
-i32 twWhite = 0;
-i32 twBlack = 0;
-i32 nPieces = 0;
-i32 nPieceCount[2][6];
-u32 uStartSig = 0;
 Move GameHistory[GAME_HISTORY_SIZE];
+thread_local constinit Board SearchBoard{};
+thread_local constinit u8 nSearchSide = WHITE;
+thread_local constinit i32 twWhite = 0;
+thread_local constinit i32 twBlack = 0;
+thread_local constinit i32 nPieces = 0;
+thread_local constinit i32 nPieceCount[2][6]{};
+thread_local constinit u32 uStartSig = 0;
 
 namespace {
 constexpr u8 BackRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};

@@ -125,17 +125,23 @@ struct MoveList {
 constexpr int GAME_HISTORY_SIZE = 1024;
 
 // ---- Position globals --------------------------------------------------------
+// The game: the board, its side to move and its record.
 extern Board GameBoard;
-extern Board SearchBoard;
 extern u8 nSideToMove;
-extern u8 nSearchSide;
 extern int nGameMove;
-extern i32 twWhite;
-extern i32 twBlack;
-extern i32 nPieces;
-extern i32 nPieceCount[2][6];
-extern u32 uStartSig;
 extern Move GameHistory[GAME_HISTORY_SIZE];
+// What each thread works on: the board it searches (or counts perft on) with
+// its side to move, the material of the position it is working on, and the
+// signature of the game's first position. Every thread has its own; the
+// engine's own thread keeps the game position's material here between
+// searches.
+extern thread_local constinit Board SearchBoard;
+extern thread_local constinit u8 nSearchSide;
+extern thread_local constinit i32 twWhite;
+extern thread_local constinit i32 twBlack;
+extern thread_local constinit i32 nPieces;
+extern thread_local constinit i32 nPieceCount[2][6];
+extern thread_local constinit u32 uStartSig;
 
 // ---- Operations --------------------------------------------------------------
 // board.cpp

@@ -10,21 +10,21 @@
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
-int nPly = 0;
-int nExtensions = 0;
-int nReductions = 0;
-int nQDepth = 0;
-int bNullAllowed = 1;
-int bRootFailLow = 0;
-int bRootFailHigh = 0;
-int nRootScore = NO_SCORE;
-int nRootBound = BOUND_EXACT;
-int nSelDepth = 0;
-u32 nTbHits = 0;
-u32 nNodeLimit = 0;
-MoveList PlyMoves[MAX_PLY + 1];
-Move SearchHistory[SEARCH_HISTORY_SIZE];
-int nSearchHistory = 0;
+thread_local constinit int nPly = 0;
+thread_local constinit int nExtensions = 0;
+thread_local constinit int nReductions = 0;
+thread_local constinit int nQDepth = 0;
+thread_local constinit int bNullAllowed = 1;
+thread_local constinit int bRootFailLow = 0;
+thread_local constinit int bRootFailHigh = 0;
+thread_local constinit int nRootScore = NO_SCORE;
+thread_local constinit int nRootBound = BOUND_EXACT;
+thread_local constinit int nSelDepth = 0;
+thread_local constinit u32 nTbHits = 0;
+thread_local constinit u32 nNodeLimit = 0;
+thread_local constinit MoveList PlyMoves[MAX_PLY + 1]{};
+thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE]{};
+thread_local constinit int nSearchHistory = 0;
 
 namespace {
 
@@ -39,26 +39,44 @@ constexpr int HOPELESS_MARGIN = 200;
 constexpr int ENDGAME_AFTER_CAPTURE = 1000;
 constexpr int RECAPTURE_QDEPTH = 4;
 
-bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
+// The engine's request to stop, or, for a helper, the end of the search it
+// helps.
+bool Stopped() {
+  const int command = nEngineCommand.load(std::memory_order_relaxed);
+  return command == COMMAND_MOVE_NOW || command == COMMAND_ABORT || HelpersStopping();
+}
 
-// Counts the node; every so many nodes reads input and asks the clock.
-// True when the node must return at once. A stopped search reads nothing
-// more: a command it deferred waits in the input buffers until the main
-// loop takes it up.
-bool PollAndTestStop() {
+void StopOnLimit() {
+  if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
+}
+
+// Every so many nodes: the engine's thread reads input and asks the clock; a
+// helper only shows its count. True when the search must stop.
+[[gnu::noinline]] bool PollNow() {
+  if (nSearchThread) {
+    ReportHelperProgress();
+    return Stopped();
+  }
+  PollInput();
+  // With helpers the count is all threads' (as of their last report).
+  if (!CheckTime() || (nNodeLimit && nNodes + HelperNodes() >= nNodeLimit)) {
+    StopOnLimit();
+    return true;
+  }
+  return Stopped();
+}
+
+// Counts the node and polls when it is time. True when the node must return
+// at once. A stopped search reads nothing more: a command it deferred waits
+// in the input buffers until the main loop takes it up.
+inline bool PollAndTestStop() {
   if (Stopped()) return true;
   ++nNodes;
   if (nNodeLimit && nNodes >= nNodeLimit) {
-    if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
+    StopOnLimit();
     return true;
   }
-  if ((nNodes & static_cast<u32>(nPollMask)) == 0) {
-    PollInput();
-    if (!CheckTime()) {
-      if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
-      return true;
-    }
-  }
+  if ((nNodes & static_cast<u32>(nPollMask)) == 0) return PollNow();
   return Stopped();
 }
 
@@ -175,7 +193,7 @@ void ReportRootMove(int v, int nAlpha, int nBeta) {
     if (v < 300) bRootFailHigh = 1;
     nRootBound = BOUND_LOWER;
   }
-  PrintSearchLine(v, nSearchSide, mark, 0);
+  if (nSearchThread == 0) PrintSearchLine(v, nSearchSide, mark, 0);
 }
 
 // Quiescence moves worth trying: queen promotions, recaptures only once deep
@@ -213,10 +231,9 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
 
   if (nPly > 0 && IsDrawInTree(sig)) return 0;
 
-  HashEntry hashEntry{};
-  const HashEntry* found = ProbeHash(sig);
+  HashEntry hashEntry;
+  const bool found = ReadHashEntry(sig, hashEntry);
   if (found) {
-    hashEntry = *found;
     const int minPly = nEngineMode == ENGINE_PONDERING ? 3 : 2;
     if (nPly >= minPly && hashEntry.bDepth >= nDepth) {
       const int s = ScoreFromHash(hashEntry.nScore, nPly);

@@ -4,6 +4,9 @@
 // the few services the search calls: the clock's tick, the input poll, the
 // wait beyond the deepest iteration, the search lines and the log.
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "position/board.h"
 
 // ---- Modes and requests --------------------------------------------------------------
@@ -17,8 +20,9 @@ constexpr int COMMAND_MOVE_NOW = 1;
 constexpr int COMMAND_ABORT = 2;
 constexpr int COMMAND_PONDER = 3;
 
-extern int nEngineMode;
-extern int nEngineCommand;
+// Set by the engine's thread; the helper threads of a search read them too.
+extern std::atomic<int> nEngineMode;
+extern std::atomic<int> nEngineCommand;
 // The engine ponders: with a single legal move it searches on until it has a
 // reply to ponder on.
 extern int bPonder;
@@ -29,7 +33,8 @@ extern int nThinkTime;
 extern int nHardLimit;
 constexpr int NO_TIME_LIMIT = 2147483647;
 // The search polls its input and the clock when nNodes AND nPollMask is 0.
-extern int nPollMask;
+// Each thread has its own: the helpers of a search poll neither.
+extern thread_local constinit int nPollMask;
 
 // ---- What the GUI asks of the search besides the clock ---------------------------
 // Threads that search together, the engine's own thread included; a new
@@ -50,8 +55,13 @@ extern u32 nStartTicks;
 // Time spent pondering before a ponder hit, not charged to the move.
 extern u32 nPonderTicks;
 extern int nIterDepth;
-extern u32 nNodes;
-extern Move mvBest;
+// Nodes and the best move of this thread's search (the engine's own thread:
+// the search the engine reports and plays).
+extern thread_local constinit u32 nNodes;
+extern thread_local constinit Move mvBest;
+// The nodes of the search in progress or just ended, all its threads
+// together.
+uint64_t SearchedNodes();
 
 // ---- Services of the engine --------------------------------------------------------
 // Milliseconds from a monotonic clock, wrapping at 32 bits.

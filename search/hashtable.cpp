@@ -1,24 +1,51 @@
 // The transposition table: one array of 16-byte single-slot entries indexed by
-// the low bits of the position signature, allocated once at start-up.
+// the low bits of the position signature, allocated once at start-up and
+// shared by the threads of a search.
+//
+// A slot is four 32-bit words, each read and written whole. The first is the
+// signature XORed with the other three; a reader takes all four and gets the
+// signature back only when they come from one write. A slot another thread
+// was writing while it was read gives back something else and counts as
+// empty. (The chance that a mix of two writes still gives back the signature
+// is that of a signature collision, which the table accepts anyway.) Moves
+// from the table are never played or made as they are: the search only uses
+// them to order its own legal moves.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "search/search.h"
 
-HashEntry* HashTable = nullptr;
+HashSlot* HashTable = nullptr;
 u32 nHashEntries = 8388608;  // 128 MB
 u16 wHashAge = 0;
 
 namespace {
+
 // Nothing has been stored since the last clear: clearing again can be
 // skipped (a new game right after start-up, say).
-bool bHashClean = false;
+std::atomic<bool> bHashClean{false};
+
+void StoreWord(u32& word, u32 value) { std::atomic_ref<u32>(word).store(value, std::memory_order_relaxed); }
+
+HashSlot& SlotOf(u32 sig) { return HashTable[sig & (nHashEntries - 1)]; }
+
+void Encode(HashSlot& slot, const HashEntry& entry) {
+  const u32 w1 = entry.wAge | static_cast<u32>(static_cast<u16>(entry.nScore)) << 16;
+  const u32 w2 = entry.wMoveFlags | static_cast<u32>(entry.bBound) << 16 | static_cast<u32>(entry.bDepth) << 24;
+  const u32 w3 = entry.sqFrom | static_cast<u32>(entry.sqTo) << 8;
+  StoreWord(slot.aWord[1], w1);
+  StoreWord(slot.aWord[2], w2);
+  StoreWord(slot.aWord[3], w3);
+  StoreWord(slot.aWord[0], entry.uSig ^ w1 ^ w2 ^ w3);
+}
+
 }  // namespace
 
-HashEntry* AllocHashTable() {
-  const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashEntry);
+HashSlot* AllocHashTable() {
+  const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashSlot);
   // calloc hands out zeroed pages, so the new table is already clear.
-  HashTable = bytes <= SIZE_MAX ? static_cast<HashEntry*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;
+  HashTable = bytes <= SIZE_MAX ? static_cast<HashSlot*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;
   bHashClean = HashTable != nullptr;
   return HashTable;
 }
@@ -27,27 +54,33 @@ int HashFullPermille() {
   if (!HashTable) return 0;
   const u32 sample = nHashEntries < 1000 ? nHashEntries : 1000;
   int used = 0;
-  for (u32 i = 0; i < sample; ++i) used += HashTable[i].uSig != 0 && HashTable[i].wAge == wHashAge;
+  for (u32 i = 0; i < sample; ++i) {
+    const HashEntry entry = DecodeHashSlot(HashTable[i]);
+    used += entry.uSig != 0 && entry.wAge == wHashAge;
+  }
   return static_cast<int>(used * 1000 / static_cast<int>(sample));
 }
 
 void ClearHashTable() {
   if (!HashTable || bHashClean) return;
-  std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashEntry));
+  StopHelpers();
+  std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashSlot));
   bHashClean = true;
 }
 
 void FreeHashTable() {
+  StopHelpers();
   std::free(HashTable);
   HashTable = nullptr;
   bHashClean = false;
 }
 
-HashEntry* ProbeHash(u32 sig) {
-  if (!HashTable) return nullptr;
-  HashEntry* entry = &HashTable[sig & (nHashEntries - 1)];
-  return entry->uSig == sig ? entry : nullptr;
+const HashEntry* ProbeHash(u32 sig) {
+  static thread_local HashEntry found;
+  return ReadHashEntry(sig, found) ? &found : nullptr;
 }
+
+HashEntry HashSlotEntry(u32 index) { return DecodeHashSlot(HashTable[index & (nHashEntries - 1)]); }
 
 // Mate scores are kept relative to the node that stored them, so that the
 // same entry read at another distance from the root gives the right mate.
@@ -65,28 +98,30 @@ int ScoreFromHash(int stored, int ply) {
 
 void StoreHash(u32 sig, int depth, int score, u8 bound, int ply, const Move* best) {
   if (!HashTable) return;
-  HashEntry& slot = HashTable[sig & (nHashEntries - 1)];
-  bHashClean = false;
+  HashSlot& slot = SlotOf(sig);
+  if (bHashClean.load(std::memory_order_relaxed)) bHashClean.store(false, std::memory_order_relaxed);
+  HashEntry entry = DecodeHashSlot(slot);
   // A deeper entry of another position survives, unless it is an old exact
   // entry or a bound that an exact result replaces.
-  if (slot.bDepth > depth && slot.uSig != sig) {
-    if (slot.bBound == HASH_EXACT && slot.bDepth + slot.wAge + 10 >= depth + wHashAge) return;
-    if ((slot.bBound == HASH_UPPER || slot.bBound == HASH_LOWER) && bound != HASH_EXACT) return;
+  if (entry.bDepth > depth && entry.uSig != sig) {
+    if (entry.bBound == HASH_EXACT && entry.bDepth + entry.wAge + 10 >= depth + wHashAge) return;
+    if ((entry.bBound == HASH_UPPER || entry.bBound == HASH_LOWER) && bound != HASH_EXACT) return;
   }
-  slot.uSig = sig;
-  slot.wAge = wHashAge;
-  slot.bDepth = static_cast<u8>(depth);
-  slot.bBound = bound;
+  entry.uSig = sig;
+  entry.wAge = wHashAge;
+  entry.bDepth = static_cast<u8>(depth);
+  entry.bBound = bound;
   // A node stopped before any move raised its alpha stores the full-window
   // bound; keep it inside the 16-bit field instead of letting it wrap into a
   // mate score of the other sign.
   int stored = ScoreToHash(score, ply);
   if (stored > INT16_MAX) stored = INT16_MAX;
   if (stored < INT16_MIN) stored = INT16_MIN;
-  slot.nScore = static_cast<int16_t>(stored);
+  entry.nScore = static_cast<int16_t>(stored);
   if (best) {
-    slot.sqFrom = best->sqFrom;
-    slot.sqTo = best->sqTo;
-    slot.wMoveFlags = best->wFlags;
+    entry.sqFrom = best->sqFrom;
+    entry.sqTo = best->sqTo;
+    entry.wMoveFlags = best->wFlags;
   }
+  Encode(slot, entry);
 }

@@ -5,9 +5,9 @@
 
 #include "search/search.h"
 
-i32 History[128][128];
-KillerSlot Killers[KILLER_SLOTS];
-int bFollowPV = 0;
+thread_local constinit i32 History[128][128]{};
+thread_local constinit KillerSlot Killers[KILLER_SLOTS]{};
+thread_local constinit int bFollowPV = 0;
 
 namespace {
 

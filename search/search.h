@@ -15,6 +15,7 @@ constexpr u8 HASH_UPPER = 0x10;
 constexpr u8 HASH_LOWER = 0x20;
 constexpr u8 HASH_EXACT = 0x40;
 
+// An entry as the search sees it.
 struct HashEntry {
   u32 uSig;
   u16 wAge;
@@ -27,16 +28,56 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 16);
 
-extern HashEntry* HashTable;
+// An entry as the table keeps it: four words. The search's threads share the
+// table and read and write its slots at the same time, each word whole; the
+// first word is the signature XORed with the other three, so a slot read
+// while another thread was writing it does not give back the signature and
+// is not used.
+struct HashSlot {
+  u32 aWord[4];
+};
+static_assert(sizeof(HashSlot) == sizeof(HashEntry));
+
+extern HashSlot* HashTable;
 extern u32 nHashEntries;
 extern u16 wHashAge;
 // A cleared table of nHashEntries entries; null when there is no memory.
-HashEntry* AllocHashTable();
+HashSlot* AllocHashTable();
 // Entries of this search among the first thousand, per thousand.
 int HashFullPermille();
+// Clearing and freeing the table stop the helper threads first.
 void ClearHashTable();
 void FreeHashTable();
-HashEntry* ProbeHash(u32 sig);
+// Reads a slot whole: the entry it holds, its signature taken out of the
+// first word.
+inline HashEntry DecodeHashSlot(HashSlot& slot) {
+  auto load = [](u32& word) { return std::atomic_ref<u32>(word).load(std::memory_order_relaxed); };
+  const u32 w1 = load(slot.aWord[1]);
+  const u32 w2 = load(slot.aWord[2]);
+  const u32 w3 = load(slot.aWord[3]);
+  HashEntry entry;
+  entry.uSig = load(slot.aWord[0]) ^ w1 ^ w2 ^ w3;
+  entry.wAge = static_cast<u16>(w1);
+  entry.nScore = static_cast<int16_t>(w1 >> 16);
+  entry.wMoveFlags = static_cast<u16>(w2);
+  entry.bBound = static_cast<u8>(w2 >> 16);
+  entry.bDepth = static_cast<u8>(w2 >> 24);
+  entry.sqFrom = static_cast<u8>(w3);
+  entry.sqTo = static_cast<u8>(w3 >> 8);
+  return entry;
+}
+// The entry of the position with this signature, when the table holds one:
+// copied into `entry`.
+inline bool ReadHashEntry(u32 sig, HashEntry& entry) {
+  if (!HashTable) return false;
+  entry = DecodeHashSlot(HashTable[sig & (nHashEntries - 1)]);
+  return entry.uSig == sig;
+}
+// The same as a pointer to this thread's copy, valid until its next probe;
+// null when the table holds no entry for the position.
+const HashEntry* ProbeHash(u32 sig);
+// Whatever the slot at this index holds, its signature included.
+HashEntry HashSlotEntry(u32 index);
 // Starts loading the entry of sig into the cache, for a probe soon after.
 inline void PrefetchHash(u32 sig) {
   if (HashTable) __builtin_prefetch(&HashTable[sig & (nHashEntries - 1)]);
@@ -54,9 +95,10 @@ struct KillerSlot {
   i32 nKillerScore2;
 };
 constexpr int KILLER_SLOTS = 52;
-extern i32 History[128][128];
-extern KillerSlot Killers[KILLER_SLOTS];
-extern int bFollowPV;
+// Each search thread orders its moves with its own tables.
+extern thread_local constinit i32 History[128][128];
+extern thread_local constinit KillerSlot Killers[KILLER_SLOTS];
+extern thread_local constinit int bFollowPV;
 void ResetHistoryAndKillers();
 void ResetKillers();
 void ResetKillerScores();
@@ -68,25 +110,26 @@ void SaveKiller(int ply, const Move& move, int value);
 
 // ---- Alpha-beta (alphabeta.cpp) --------------------------------------------------------
 constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 2;
-extern int nPly;
-extern int nExtensions;
-extern int nReductions;
-extern int nQDepth;
-extern int bNullAllowed;
-extern int bRootFailLow;
-extern int bRootFailHigh;
-extern int nRootScore;
+// Everything a search writes while it runs belongs to its thread.
+extern thread_local constinit int nPly;
+extern thread_local constinit int nExtensions;
+extern thread_local constinit int nReductions;
+extern thread_local constinit int nQDepth;
+extern thread_local constinit int bNullAllowed;
+extern thread_local constinit int bRootFailLow;
+extern thread_local constinit int bRootFailHigh;
+extern thread_local constinit int nRootScore;
 // The bound of the root line last printed: that of RootPV.
-extern int nRootBound;
+extern thread_local constinit int nRootBound;
 // The deepest ply this iteration has reached, quiescence included.
-extern int nSelDepth;
+extern thread_local constinit int nSelDepth;
 // Positions the tablebases answered in this search.
-extern u32 nTbHits;
+extern thread_local constinit u32 nTbHits;
 // The search stops when the node count reaches this (0: no limit).
-extern u32 nNodeLimit;
-extern MoveList PlyMoves[MAX_PLY + 1];
-extern Move SearchHistory[SEARCH_HISTORY_SIZE];
-extern int nSearchHistory;
+extern thread_local constinit u32 nNodeLimit;
+extern thread_local constinit MoveList PlyMoves[MAX_PLY + 1];
+extern thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE];
+extern thread_local constinit int nSearchHistory;
 int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
 int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
 
@@ -106,15 +149,41 @@ struct SearchResult {
   int nBound;
   Line pv;
 };
-extern SearchResult BestResult;
-extern int nPrevScore;
+extern thread_local constinit SearchResult BestResult;
+extern thread_local constinit int nPrevScore;
 // The deepest iteration (MAX_PLY unless a GUI asks for less).
 extern int nDepthLimit;
-extern Line RootPV;
-extern Line SavedPV;
+extern thread_local constinit Line RootPV;
+extern thread_local constinit Line SavedPV;
 int Think();
+// One iteration on the game position, by the engine's own thread.
 int SearchRoot(int nDepth);
+// One iteration on a position given whole: the board with its side to move
+// and the game record that led to it.
+int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves);
 // The window of an iteration after the first: 40 either side of the last score.
 void AspirationWindow(int previous, int& alpha, int& beta);
 int CheckTime();
 
+
+// ---- Helper threads (helpers.cpp) --------------------------------------------------
+// The thread a search runs on: 0 for the engine's own thread, which reads
+// input, keeps the clock and prints; 1 and up for its helpers.
+extern thread_local constinit int nSearchThread;
+// Raised while the engine's thread stops its helpers.
+extern std::atomic<bool> bHelpersStop;
+inline bool HelpersStopping() { return bHelpersStop.load(std::memory_order_relaxed); }
+// With nThreads above one, the helpers search the game position alongside
+// the engine's own search, sharing the table: they print nothing, read no
+// input, and stop when it stops. Both are called by the engine's thread.
+void StartHelpers();
+void StopHelpers();
+// The helpers' threads end (before the program does).
+void EndHelperThreads();
+// Called by a helper at its polls: makes its node count seen.
+void ReportHelperProgress();
+// Nodes and tablebase answers of the helpers in this search so far; a new
+// search forgets those of the last one.
+void ForgetHelperCounts();
+uint64_t HelperNodes();
+u32 HelperTablebaseHits();

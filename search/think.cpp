@@ -7,11 +7,11 @@
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
-int nPrevScore = NO_SCORE;
+thread_local constinit int nPrevScore = NO_SCORE;
 int nDepthLimit = MAX_PLY;
-Line RootPV;
-Line SavedPV;
-SearchResult BestResult;
+thread_local constinit Line RootPV{};
+thread_local constinit Line SavedPV{};
+thread_local constinit SearchResult BestResult{};
 int nThreads = 1;
 int nMultiPV = 1;
 MoveList ExcludedRootMoves;
@@ -24,6 +24,10 @@ constexpr int PONDER_SINGLE_REPLY_DEPTH = 5;
 
 bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
 
+// A search that must end now: the engine's request, or the end of the search
+// a helper helps.
+bool StopRequested() { return Stopped() || HelpersStopping(); }
+
 void StartSearchClock() {
   nStartTicks = GetTickCount();
   nIterDepth = 1;
@@ -31,6 +35,7 @@ void StartSearchClock() {
   nPrevScore = nRootScore = NO_SCORE;
   nNodes = 0;
   nTbHits = 0;
+  ForgetHelperCounts();
 }
 
 void EnterSearchMode() {
@@ -69,17 +74,24 @@ void AspirationWindow(int previous, int& alpha, int& beta) {
 }
 
 int SearchRoot(int nDepth) {
+  // A new search: the entries it stores are the newest.
+  if (nDepth == 1) ++wHashAge;
+  return SearchPosition(nDepth, GameBoard, nSideToMove, GameHistory, nGameMove);
+}
+
+int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves) {
   nRootScore = NO_SCORE;
   nSelDepth = 0;
-  nSearchSide = nSideToMove;
+  nSearchSide = side;
   bPawnsChanged = 1;
   nPly = 0;
   nExtensions = 0;
   bRootFailLow = bRootFailHigh = 0;
-  bNullAllowed = SideHasPieces(nSideToMove) ? 1 : 0;
-  SearchBoard = GameBoard;
-  std::memcpy(SearchHistory, GameHistory, sizeof GameHistory);
-  nSearchHistory = nGameMove;
+  bNullAllowed = SideHasPieces(side) ? 1 : 0;
+  SearchBoard = board;
+  std::memcpy(SearchHistory, history, sizeof(Move) * static_cast<size_t>(moves));
+  std::memset(SearchHistory + moves, 0, sizeof(Move) * static_cast<size_t>(GAME_HISTORY_SIZE - moves));
+  nSearchHistory = moves;
   std::memset(PlyMoves, 0, sizeof PlyMoves);
   std::memset(&RootPV, 0, sizeof RootPV);
 
@@ -92,7 +104,6 @@ int SearchRoot(int nDepth) {
     std::memset(&SavedPV, 0, sizeof SavedPV);
     BestResult.nDepth = 0;
     ResetKillers();
-    ++wHashAge;
     v = Search(1, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
   } else {
     bFollowPV = 1;
@@ -102,7 +113,7 @@ int SearchRoot(int nDepth) {
       AspirationWindow(nPrevScore, alpha, beta);
       v = Search(nDepth, alpha, beta, &RootPV, 0);
       if (nEngineCommand == COMMAND_ABORT) return 0;
-      if (nEngineCommand != COMMAND_MOVE_NOW && !(alpha < v && v < beta)) {
+      if (!StopRequested() && !(alpha < v && v < beta)) {
         // The window failed: search again with a full one, following the
         // failed search's line first.
         failed = SearchResult{nDepth, nSelDepth, v, v <= alpha ? BOUND_UPPER : BOUND_LOWER, RootPV};
@@ -137,6 +148,7 @@ int Think() {
   EnterSearchMode();
   const int legalMoves = CountLegalMoves(GameBoard, nSideToMove);
   int v = SearchRoot(1);
+  if (nThreads > 1 && !Stopped() && RootPV.nCount > 0) StartHelpers();
   bool mateSeen = false;
   for (;;) {
     if (Stopped()) break;
@@ -157,11 +169,13 @@ int Think() {
       }
     }
     if (++nIterDepth > nDepthLimit) {
+      StopHelpers();
       if (!thinking) WaitAtDepthLimit();
       break;
     }
     v = SearchRoot(nIterDepth);
   }
+  StopHelpers();
   return v;
 }
 

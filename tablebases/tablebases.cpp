@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 
 #include <gtb-probe.h>
 
@@ -20,6 +21,10 @@ constexpr unsigned NO_SQUARE_TB = 64;
 constexpr int MAX_TB_PIECES = 5;
 
 const char** TablebasePaths = nullptr;
+
+// The probing library keeps state of its own between probes without locking
+// all of it, so the threads of a search probe it one at a time.
+std::mutex ProbeMutex;
 
 struct SelfTest {
   const char* szScreen;
@@ -123,11 +128,13 @@ int ProbeTablebase(int cacheOnly) {
   const bool whiteToMove = nSearchSide == WHITE;
   const unsigned side = whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
   unsigned info = tb_UNKNOWN, plies = 0;
+  std::unique_lock<std::mutex> lock(ProbeMutex);
   const int answered =
       cacheOnly ? tb_probe_soft(side, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces,
                                 blackPieces, &info, &plies)
                 : tb_probe_hard(side, NO_SQUARE_TB, tb_NOCASTLE, whiteSquares, blackSquares, whitePieces,
                                 blackPieces, &info, &plies);
+  lock.unlock();
   if (!answered) return 1;
   const int mate = MATE_SCORE - static_cast<int>(plies);
   switch (info) {

@@ -161,7 +161,6 @@ TEST_P(HashReplacement, Rule) {
   ClearHashTable();
   const u32 sig = 0x12340007;
   const u32 other = c.samePosition ? sig : 0x99990007;  // same slot
-  HashEntry& slot = HashTable[sig & (nHashEntries - 1)];
   if (c.slotBound) {
     wHashAge = c.slotAge;
     StoreHash(other, c.slotDepth, 55, c.slotBound, 0, nullptr);
@@ -171,6 +170,7 @@ TEST_P(HashReplacement, Rule) {
   move.sqFrom = 100;
   move.sqTo = 84;
   StoreHash(sig, c.newDepth, 77, c.newBound, 0, &move);
+  const HashEntry slot = HashSlotEntry(sig);  // the slot as it is, whichever position it holds
   EXPECT_EQ(slot.uSig == sig && slot.nScore == 77 && slot.bBound == c.newBound, c.replaced);
   if (c.replaced) {
     EXPECT_EQ(slot.bDepth, c.newDepth);

@@ -107,8 +107,8 @@ struct UciSession {
   std::unique_ptr<EngineProcess> process;
 };
 
-const char* kMiddlegame = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
-const char* kTactics = "fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
+const char* kReportMiddlegame = "fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
+const char* kReportTactics = "fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
 
 // A node count stops the search at the same place every time: these counts
 // stop it everywhere in an iteration, before its first root move is done,
@@ -116,7 +116,7 @@ const char* kTactics = "fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK
 TEST(FinalReport, AfterANodeCountEndsTheSearch) {
   UciSession session;
   const long long limit = k32BitBuild ? 60000 : 400000;
-  for (const char* position : {kMiddlegame, kTactics}) {
+  for (const char* position : {kReportMiddlegame, kReportTactics}) {
     for (long long nodes = 700; nodes <= limit; nodes = nodes * 13 / 10) {
       const std::string context = std::string(position) + ", go nodes " + std::to_string(nodes);
       const SearchOutput out = ParseSearch(session.Search(position, "go nodes " + std::to_string(nodes)));
@@ -134,7 +134,7 @@ TEST(FinalReport, AfterStop) {
   UciSession session;
   for (int ms : {30, 120, 400, 900}) {
     const std::string context = "stop after " + std::to_string(ms) + " ms";
-    CheckFinalReport(ParseSearch(session.Search(kMiddlegame, "go infinite", ms)), context);
+    CheckFinalReport(ParseSearch(session.Search(kReportMiddlegame, "go infinite", ms)), context);
   }
 }
 
@@ -142,14 +142,14 @@ TEST(FinalReport, AfterTheClockEndsTheSearch) {
   UciSession session;
   for (const char* go : {"go wtime 4000 btime 4000", "go wtime 9000 btime 9000 winc 100 binc 100",
                          "go wtime 30000 btime 30000 movestogo 20"}) {
-    CheckFinalReport(ParseSearch(session.Search(kMiddlegame, go)), go);
-    CheckFinalReport(ParseSearch(session.Search(kTactics, go)), go);
+    CheckFinalReport(ParseSearch(session.Search(kReportMiddlegame, go)), go);
+    CheckFinalReport(ParseSearch(session.Search(kReportTactics, go)), go);
   }
 }
 
 TEST(FinalReport, AfterAFixedDepthIsTheLastIterationOnce) {
   UciSession session;
-  const SearchOutput out = ParseSearch(session.Search(kMiddlegame, "go depth 6"));
+  const SearchOutput out = ParseSearch(session.Search(kReportMiddlegame, "go depth 6"));
   CheckFinalReport(out, "go depth 6");
   EXPECT_EQ(out.infos.back().nDepth, 6);
 }

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
         libgaviotatb-dev gaviotatb
-        g++-multilib qemu-user
+        g++-multilib qemu-user libtsan2
         xboard xvfb xauth fairymax stockfish phalanx polyglot
         dpkg-dev              # the Debian package: dependencies from the binary
         lintian imagemagick xdotool)  # checking the package and xboard's window by hand

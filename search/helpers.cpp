@@ -1,0 +1,203 @@
+// Helper threads: with more than one thread, the engine's own search is
+// joined by nThreads - 1 helpers that search the same position with the same
+// iterative deepening, each on its own board, sharing only the
+// transposition table. What they find there speeds up the engine's search;
+// they print nothing, read no input, keep no clock and never choose the move.
+// To search different parts of the tree at the same moment, they pass over
+// some iterations, each helper others: one is often an iteration ahead of
+// the engine's search.
+//
+// The helpers wait between searches. The engine's thread hands them the
+// position when its search has done its first iteration, and stops them
+// (waiting until every one has) when its search ends, and before anything
+// they read may change: the table cleared, resized or freed.
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "search/search.h"
+
+thread_local constinit int nSearchThread = 0;
+std::atomic<bool> bHelpersStop{false};
+
+namespace {
+
+// How often a helper shows its node count (nodes AND this is 0).
+constexpr int HELPER_POLL_MASK = 1023;
+
+// The iterations a helper passes over: helper h leaves out depth d when
+// ((d + phase) / size) is odd, with size and phase from its row.
+constexpr int SKIP_ROWS = 16;
+constexpr int SkipSize[SKIP_ROWS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
+constexpr int SkipPhase[SKIP_ROWS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+
+bool PassesOver(int helper, int depth) {
+  const int row = (helper - 1) % SKIP_ROWS;
+  return ((depth + SkipPhase[row]) / SkipSize[row]) % 2 != 0;
+}
+
+// The position of a search as the helpers take it: written by the engine's
+// thread while no helper searches.
+struct RootPosition {
+  Board board;
+  u8 side;
+  int nMoves;
+  u32 uStartSig;
+  int nDepthLimit;
+  Move aHistory[GAME_HISTORY_SIZE];
+};
+
+struct Helper {
+  int nIndex = 0;
+  std::thread thread;
+  // What the engine's thread reads while the helper searches.
+  std::atomic<uint64_t> nNodes{0};
+  std::atomic<u32> nTbHits{0};
+};
+
+struct HelperPool {
+  std::mutex mutex;
+  std::condition_variable wake;  // a new search for the helpers, or their end
+  std::condition_variable done;  // a helper has finished its search
+  // Under the mutex:
+  uint64_t nSearch = 0;  // counts the searches handed out
+  int nSearching = 0;    // helpers not done with the current one
+  bool bEnd = false;
+  // The engine's thread's alone:
+  std::vector<std::unique_ptr<Helper>> helpers;
+  RootPosition root;
+
+  ~HelperPool() { End(); }
+  void End();
+};
+
+HelperPool Pool;
+
+// The helper of this thread, for its reports.
+thread_local constinit Helper* pThisHelper = nullptr;
+
+bool HelperMustStop() {
+  const int command = nEngineCommand.load(std::memory_order_relaxed);
+  return HelpersStopping() || command == COMMAND_MOVE_NOW || command == COMMAND_ABORT;
+}
+
+// One search of a helper: its own move ordering from scratch, the position
+// from the root, iterations until the engine's thread stops it or the depth
+// limit is reached.
+void HelperSearch(Helper& self) {
+  const RootPosition& root = Pool.root;
+  nNodes = 0;
+  nTbHits = 0;
+  ResetHistoryAndKillers();
+  uStartSig = root.uStartSig;
+  RecountMaterial(root.board);
+  for (int depth = 1; depth <= root.nDepthLimit && !HelperMustStop(); ++depth) {
+    if (depth > 1 && PassesOver(self.nIndex, depth)) continue;
+    SearchPosition(depth, root.board, root.side, root.aHistory, root.nMoves);
+  }
+  ReportHelperProgress();
+}
+
+void HelperMain(Helper* self) {
+  nSearchThread = self->nIndex;
+  pThisHelper = self;
+  nPollMask = HELPER_POLL_MASK;
+  nNodeLimit = 0;
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(Pool.mutex);
+      Pool.wake.wait(lock, [&] { return Pool.bEnd || Pool.nSearch != seen; });
+      if (Pool.bEnd) return;
+      seen = Pool.nSearch;
+    }
+    HelperSearch(*self);
+    std::lock_guard<std::mutex> lock(Pool.mutex);
+    if (--Pool.nSearching == 0) Pool.done.notify_all();
+  }
+}
+
+void HelperPool::End() {
+  StopHelpers();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    bEnd = true;
+  }
+  wake.notify_all();
+  for (auto& helper : helpers) helper->thread.join();
+  helpers.clear();
+  std::lock_guard<std::mutex> lock(mutex);
+  bEnd = false;
+}
+
+// As many helpers as the thread count asks for; called while none searches.
+void ResizePool(int count) {
+  if (static_cast<int>(Pool.helpers.size()) > count) Pool.End();
+  while (static_cast<int>(Pool.helpers.size()) < count) {
+    auto helper = std::make_unique<Helper>();
+    helper->nIndex = static_cast<int>(Pool.helpers.size()) + 1;
+    helper->thread = std::thread(HelperMain, helper.get());
+    Pool.helpers.push_back(std::move(helper));
+  }
+}
+
+}  // namespace
+
+void StartHelpers() {
+  StopHelpers();
+  ResizePool(nThreads - 1);
+  if (Pool.helpers.empty()) return;
+  RootPosition& root = Pool.root;
+  root.board = GameBoard;
+  root.side = nSideToMove;
+  root.nMoves = nGameMove;
+  root.uStartSig = uStartSig;
+  root.nDepthLimit = nDepthLimit;
+  std::copy(GameHistory, GameHistory + nGameMove, root.aHistory);
+  ForgetHelperCounts();
+  {
+    std::lock_guard<std::mutex> lock(Pool.mutex);
+    Pool.nSearching = static_cast<int>(Pool.helpers.size());
+    ++Pool.nSearch;
+  }
+  Pool.wake.notify_all();
+}
+
+void StopHelpers() {
+  std::unique_lock<std::mutex> lock(Pool.mutex);
+  if (Pool.nSearching == 0) return;
+  bHelpersStop = true;
+  Pool.done.wait(lock, [] { return Pool.nSearching == 0; });
+  bHelpersStop = false;
+}
+
+void EndHelperThreads() { Pool.End(); }
+
+void ForgetHelperCounts() {
+  for (auto& helper : Pool.helpers) {
+    helper->nNodes.store(0, std::memory_order_relaxed);
+    helper->nTbHits.store(0, std::memory_order_relaxed);
+  }
+}
+
+void ReportHelperProgress() {
+  pThisHelper->nNodes.store(nNodes, std::memory_order_relaxed);
+  pThisHelper->nTbHits.store(nTbHits, std::memory_order_relaxed);
+}
+
+uint64_t HelperNodes() {
+  uint64_t total = 0;
+  for (const auto& helper : Pool.helpers) total += helper->nNodes.load(std::memory_order_relaxed);
+  return total;
+}
+
+u32 HelperTablebaseHits() {
+  u32 total = 0;
+  for (const auto& helper : Pool.helpers) total += helper->nTbHits.load(std::memory_order_relaxed);
+  return total;
+}
+
+uint64_t SearchedNodes() { return nNodes + HelperNodes(); }
