@@ -168,6 +168,9 @@ void ApplyPendingOptions();
 void PrintUciInfo(int score, const char* mark);
 // The xboard search line for a depth other than the current iteration's.
 void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed);
+// The lines of an iteration that found several, as UCI info lines with their
+// ranks.
+void PrintUciLines(const SearchResult* lines, int count);
 // go: the rest of the line after the command word, kept for the loop.
 void RequestUciSearch(const char* text);
 // stop: the running search ends, and its bestmove follows at once.

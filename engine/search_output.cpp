@@ -7,8 +7,12 @@
 #include "search/search.h"
 
 namespace {
+
 constexpr int MATE_ANNOUNCE_SCORE = 0x7EFF;
 constexpr int LINE_SIZE = 640;  // 50 moves with marks and the bracketed ponder move fit
+
+void PrintThinkingLine(int depth, int score, u8 side, const char* mark, const Line& pv, int bKibitzAllowed);
+
 }  // namespace
 
 void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed) {
@@ -16,10 +20,24 @@ void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed) {
     PrintUciInfo(score, mark);
     return;
   }
-  PrintSearchLineAtDepth(nIterDepth, score, side, mark, bKibitzAllowed);
+  PrintThinkingLine(nIterDepth, score, side, mark, RootPV, bKibitzAllowed);
 }
 
 void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed) {
+  PrintThinkingLine(depth, score, side, mark, RootPV, bKibitzAllowed);
+}
+
+void PrintSearchLines(const SearchResult* lines, int count, u8 side) {
+  if (bUci) {
+    PrintUciLines(lines, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i) PrintThinkingLine(lines[i].nDepth, lines[i].nScore, side, "", lines[i].pv, 0);
+}
+
+namespace {
+
+void PrintThinkingLine(int depth, int score, u8 side, const char* mark, const Line& pv, int bKibitzAllowed) {
   const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
   char line[LINE_SIZE];
   const u32 centiseconds = TicksSince(nStartTicks) / 10;
@@ -31,9 +49,9 @@ void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int
                             MoveToText(text, mvPonder, 0));
   }
   // A mate line is cut to the moves that deliver it.
-  for (int k = 0; k < RootPV.nCount && shown + k < MATE_SCORE; ++k) {
+  for (int k = 0; k < pv.nCount && shown + k < MATE_SCORE; ++k) {
     length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "%s%s ",
-                            MoveToText(text, RootPV.aMoves[k], 0), k == 0 ? mark : "");
+                            MoveToText(text, pv.aMoves[k], 0), k == 0 ? mark : "");
   }
   std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "\n");
   if (bPost) std::printf("%s", line);
@@ -47,3 +65,5 @@ void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int
   LogPrint("%s", line);
   std::fflush(stdout);
 }
+
+}  // namespace

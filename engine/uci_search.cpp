@@ -177,13 +177,16 @@ bool AlreadyPrinted(const SearchResult& result) {
          LastPrinted.nBound == result.nBound && SameLine(LastPrinted.pv, result.pv);
 }
 
-void PrintInfoLine(const SearchResult& result) {
+// An info line; `rank` is the line's place among several (0: one line only).
+void PrintInfoLine(const SearchResult& result, int rank) {
   const u32 ms = TicksSince(nStartTicks);
   const int depth = result.nDepth;
   const int score = result.nScore;
   char line[INFO_LINE_SIZE];
-  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score ", depth,
+  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d ", depth,
                              result.nSelDepth > depth ? result.nSelDepth : depth);
+  if (rank) length += std::snprintf(line + length, sizeof line - length, "multipv %d ", rank);
+  length += std::snprintf(line + length, sizeof line - length, "score ");
   if (score > MATE_BOUND) {
     length += std::snprintf(line + length, sizeof line - length, "mate %d", (MATE_SCORE - score + 1) / 2);
   } else if (score < -MATE_BOUND) {
@@ -203,7 +206,7 @@ void PrintInfoLine(const SearchResult& result) {
   }
   std::printf("%s\n", line);
   LogPrint("%s\n", line);
-  LastPrinted = result;
+  if (rank <= 1) LastPrinted = result;
 }
 
 // The final report: the result the move comes from, unless the last line
@@ -216,7 +219,7 @@ void SendBestMove() {
     return;
   }
   const bool reported = BestResult.nDepth > 0 && SameMove(best, BestResult.pv.aMoves[0]);
-  if (reported && !AlreadyPrinted(BestResult)) PrintInfoLine(BestResult);
+  if (reported && !AlreadyPrinted(BestResult)) PrintInfoLine(BestResult, nMultiPV > 1 ? 1 : 0);
   const u32 tablebaseHits = nTbHits + HelperTablebaseHits();
   if (tablebaseHits) std::printf("info string tablebase hits %u\n", tablebaseHits);
   char text[16], reply[16];
@@ -273,5 +276,9 @@ void PrintUciInfo(int score, const char* mark) {
   // Root lines that only bound the score (a fail high or low) are not shown:
   // the search goes on to find the score itself.
   if (*mark) return;
-  PrintInfoLine(SearchResult{nIterDepth, nSelDepth, score, BOUND_EXACT, RootPV});
+  PrintInfoLine(SearchResult{nIterDepth, nSelDepth, score, BOUND_EXACT, RootPV}, 0);
+}
+
+void PrintUciLines(const SearchResult* lines, int count) {
+  for (int i = 0; i < count; ++i) PrintInfoLine(lines[i], i + 1);
 }

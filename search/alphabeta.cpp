@@ -25,6 +25,7 @@ thread_local constinit u32 nNodeLimit = 0;
 thread_local constinit MoveList PlyMoves[MAX_PLY + 1]{};
 thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE]{};
 thread_local constinit int nSearchHistory = 0;
+thread_local constinit int bShowRootLines = 1;
 
 namespace {
 
@@ -174,6 +175,18 @@ bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
   return true;
 }
 
+// The root moves the search leaves out go from the list; the rest keep
+// their order.
+void LeaveOutRootMoves(MoveList& moves) {
+  int kept = 0;
+  for (int i = 0; i < moves.nCount; ++i) {
+    bool listed = false;
+    for (int j = 0; j < RootExclusions.nCount && !listed; ++j) listed = SameMove(moves.aMoves[i], RootExclusions.aMoves[j]);
+    if (!listed) moves.aMoves[kept++] = moves.aMoves[i];
+  }
+  moves.nCount = static_cast<u16>(kept);
+}
+
 bool MayReduce(const Move& move, int i, int nDepth, int nAlpha, int nBeta, bool inCheck, u8 moverType) {
   return std::abs(nAlpha) < REDUCTION_WINDOW && std::abs(nBeta) < REDUCTION_WINDOW && i >= 3 && nDepth >= 2 &&
          !inCheck && !(move.wFlags & (MF_CAPTURE | MF_CHECK | MF_PROMOTE)) && move.nScore < REDUCIBLE_SCORE &&
@@ -193,7 +206,7 @@ void ReportRootMove(int v, int nAlpha, int nBeta) {
     if (v < 300) bRootFailHigh = 1;
     nRootBound = BOUND_LOWER;
   }
-  if (nSearchThread == 0) PrintSearchLine(v, nSearchSide, mark, 0);
+  if (bShowRootLines) PrintSearchLine(v, nSearchSide, mark, 0);
 }
 
 // Quiescence moves worth trying: queen promotions, recaptures only once deep
@@ -261,6 +274,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
 
   MoveList& moves = PlyMoves[nPly];
   GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
+  if (nPly == 0 && RootExclusions.nCount) LeaveOutRootMoves(moves);
   const int count = moves.nCount;
   if (count == 0) return inCheck ? Clamp(nPly - MATE_SCORE, nAlpha, nBeta) : 0;
 

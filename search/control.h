@@ -8,6 +8,29 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/scores.h"
+
+// A line of moves from the root: a principal variation.
+struct Line {
+  i32 nCount;
+  Move aMoves[MAX_PLY];
+};
+
+// How far a root score can be trusted: exact, or only a bound from a window
+// that failed or a search that stopped.
+constexpr int BOUND_EXACT = 0;
+constexpr int BOUND_LOWER = 1;  // failed high: the score is at least this
+constexpr int BOUND_UPPER = 2;  // failed low: the score is at most this
+// A root move's line with the depth of the iteration that found it, the
+// deepest ply that iteration reached, and the line's score from the side to
+// move's view.
+struct SearchResult {
+  int nDepth;  // 0: none
+  int nSelDepth;
+  int nScore;
+  int nBound;
+  Line pv;
+};
 
 // ---- Modes and requests --------------------------------------------------------------
 constexpr int ENGINE_IDLE = 0;
@@ -76,5 +99,8 @@ void WaitAtDepthLimit();
 // A root result: the score from `side`'s view, a mark ("!" fail high, "?"
 // fail low, "" the final line) and whether kibitz lines may follow.
 void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed);
+// The lines an iteration that searched several found, best first: `count`
+// results, each with its rank (1 for the first) given by its place.
+void PrintSearchLines(const SearchResult* lines, int count, u8 side);
 // A line in the trace log, when there is one.
 void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));

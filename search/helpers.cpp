@@ -47,11 +47,14 @@ struct RootPosition {
   int nMoves;
   u32 uStartSig;
   int nDepthLimit;
+  MoveList excluded;
   Move aHistory[GAME_HISTORY_SIZE];
 };
 
 struct Helper {
   int nIndex = 0;
+  // The last search this helper took on (a new helper waits for the next).
+  uint64_t nSeen = 0;
   std::thread thread;
   // What the engine's thread reads while the helper searches.
   std::atomic<uint64_t> nNodes{0};
@@ -96,23 +99,23 @@ void HelperSearch(Helper& self) {
   RecountMaterial(root.board);
   for (int depth = 1; depth <= root.nDepthLimit && !HelperMustStop(); ++depth) {
     if (depth > 1 && PassesOver(self.nIndex, depth)) continue;
-    SearchPosition(depth, root.board, root.side, root.aHistory, root.nMoves);
+    SearchPosition(depth, root.board, root.side, root.aHistory, root.nMoves, root.excluded);
   }
   ReportHelperProgress();
 }
 
 void HelperMain(Helper* self) {
   nSearchThread = self->nIndex;
+  bShowRootLines = 0;
   pThisHelper = self;
   nPollMask = HELPER_POLL_MASK;
   nNodeLimit = 0;
-  uint64_t seen = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(Pool.mutex);
-      Pool.wake.wait(lock, [&] { return Pool.bEnd || Pool.nSearch != seen; });
+      Pool.wake.wait(lock, [&] { return Pool.bEnd || Pool.nSearch != self->nSeen; });
       if (Pool.bEnd) return;
-      seen = Pool.nSearch;
+      self->nSeen = Pool.nSearch;
     }
     HelperSearch(*self);
     std::lock_guard<std::mutex> lock(Pool.mutex);
@@ -139,6 +142,10 @@ void ResizePool(int count) {
   while (static_cast<int>(Pool.helpers.size()) < count) {
     auto helper = std::make_unique<Helper>();
     helper->nIndex = static_cast<int>(Pool.helpers.size()) + 1;
+    {
+      std::lock_guard<std::mutex> lock(Pool.mutex);
+      helper->nSeen = Pool.nSearch;
+    }
     helper->thread = std::thread(HelperMain, helper.get());
     Pool.helpers.push_back(std::move(helper));
   }
@@ -156,6 +163,7 @@ void StartHelpers() {
   root.nMoves = nGameMove;
   root.uStartSig = uStartSig;
   root.nDepthLimit = nDepthLimit;
+  root.excluded = ExcludedRootMoves;
   std::copy(GameHistory, GameHistory + nGameMove, root.aHistory);
   ForgetHelperCounts();
   {

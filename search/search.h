@@ -5,11 +5,6 @@
 #include "position/scores.h"
 #include "search/control.h"
 
-struct Line {
-  i32 nCount;
-  Move aMoves[MAX_PLY];
-};
-
 // ---- Transposition table (hashtable.cpp) ---------------------------------------
 constexpr u8 HASH_UPPER = 0x10;
 constexpr u8 HASH_LOWER = 0x20;
@@ -130,25 +125,16 @@ extern thread_local constinit u32 nNodeLimit;
 extern thread_local constinit MoveList PlyMoves[MAX_PLY + 1];
 extern thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE];
 extern thread_local constinit int nSearchHistory;
+// The root prints each move's line as it is found (the engine's own thread,
+// searching for one line).
+extern thread_local constinit int bShowRootLines;
 int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
 int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
 
 // ---- Iterative deepening (think.cpp) ------------------------------------------------
-// How far a root score can be trusted: exact, or only a bound from a window
-// that failed or a search that stopped.
-constexpr int BOUND_EXACT = 0;
-constexpr int BOUND_LOWER = 1;  // failed high: the score is at least this
-constexpr int BOUND_UPPER = 2;  // failed low: the score is at most this
 // The result the engine stands by: the line of its best move, the depth of
 // the iteration it comes from and its score. The last finished iteration's,
 // unless an unfinished one has already replaced its best move.
-struct SearchResult {
-  int nDepth;  // 0: no result yet
-  int nSelDepth;
-  int nScore;
-  int nBound;
-  Line pv;
-};
 extern thread_local constinit SearchResult BestResult;
 extern thread_local constinit int nPrevScore;
 // The deepest iteration (MAX_PLY unless a GUI asks for less).
@@ -158,9 +144,13 @@ extern thread_local constinit Line SavedPV;
 int Think();
 // One iteration on the game position, by the engine's own thread.
 int SearchRoot(int nDepth);
-// One iteration on a position given whole: the board with its side to move
-// and the game record that led to it.
-int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves);
+// One iteration on a position given whole: the board with its side to move,
+// the game record that led to it, and the root moves left out.
+int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves,
+                   const MoveList& excluded);
+// The root moves this thread's search leaves out: the GUI's, and in an
+// iteration that finds several lines the first moves of those found.
+extern thread_local constinit MoveList RootExclusions;
 // The window of an iteration after the first: 40 either side of the last score.
 void AspirationWindow(int previous, int& alpha, int& beta);
 int CheckTime();

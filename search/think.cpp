@@ -2,6 +2,7 @@
 // tree calls at every poll.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -15,6 +16,7 @@ thread_local constinit SearchResult BestResult{};
 int nThreads = 1;
 int nMultiPV = 1;
 MoveList ExcludedRootMoves;
+thread_local constinit MoveList RootExclusions{};
 
 namespace {
 
@@ -76,10 +78,23 @@ void AspirationWindow(int previous, int& alpha, int& beta) {
 int SearchRoot(int nDepth) {
   // A new search: the entries it stores are the newest.
   if (nDepth == 1) ++wHashAge;
-  return SearchPosition(nDepth, GameBoard, nSideToMove, GameHistory, nGameMove);
+  return SearchPosition(nDepth, GameBoard, nSideToMove, GameHistory, nGameMove, ExcludedRootMoves);
 }
 
-int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves) {
+namespace {
+
+// What a search for several lines keeps of each line from one iteration to
+// the next; the engine's thread's alone.
+struct LineState {
+  int nPrevScore;
+  Line saved;
+  SearchResult result;
+};
+std::vector<LineState> Lines;
+
+// The copy of the root position an iteration searches, with the state a new
+// iteration starts from.
+void PrepareIteration(const Board& board, u8 side, const Move* history, int moves) {
   nRootScore = NO_SCORE;
   nSelDepth = 0;
   nSearchSide = side;
@@ -94,7 +109,11 @@ int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history,
   nSearchHistory = moves;
   std::memset(PlyMoves, 0, sizeof PlyMoves);
   std::memset(&RootPV, 0, sizeof RootPV);
+}
 
+// One iteration's search of the best line among the root moves not left
+// out: the window around the last score, and what the iteration accepts.
+int SearchBestLine(int nDepth) {
   int v;
   // The line of a window that failed, while the search with a full window
   // has not replaced it.
@@ -143,10 +162,78 @@ int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history,
   return nPrevScore;
 }
 
+bool IsListed(const Move& move, const MoveList& list) {
+  for (int i = 0; i < list.nCount; ++i) {
+    if (SameMove(move, list.aMoves[i])) return true;
+  }
+  return false;
+}
+
+// The root moves the search may play: the legal ones not left out.
+int AllowedRootMoves(const Board& board, u8 side, const MoveList& excluded) {
+  Board copy = board;
+  Move list[MAX_MOVES];
+  u16 count = 0;
+  GenerateMoves(copy, list, count, side, 0);
+  int allowed = 0;
+  for (int i = 0; i < count; ++i) allowed += !IsListed(list[i], excluded);
+  return allowed;
+}
+
+// An iteration that finds `count` lines: each next line is the best of the
+// root moves the lines before it leave. They are shown together, best first,
+// once all are found; the engine plays and reports the first.
+int SearchLines(int nDepth, int count, const Board& board, u8 side, const Move* history, int moves,
+                const MoveList& excluded) {
+  if (nDepth == 1 || static_cast<int>(Lines.size()) != count) Lines.assign(count, LineState{NO_SCORE, {}, {}});
+  int found = 0;
+  bShowRootLines = 0;
+  for (int i = 0; i < count; ++i) {
+    PrepareIteration(board, side, history, moves);
+    RootExclusions = excluded;
+    for (int j = 0; j < i; ++j) RootExclusions.aMoves[RootExclusions.nCount++] = Lines[j].result.pv.aMoves[0];
+    nPrevScore = Lines[i].nPrevScore;
+    SavedPV = Lines[i].saved;
+    BestResult = Lines[i].result;
+    SearchBestLine(nDepth);
+    if (nEngineCommand == COMMAND_ABORT) break;
+    if (BestResult.nDepth) Lines[i] = LineState{nPrevScore, SavedPV, BestResult};
+    if (StopRequested()) break;
+    ++found;
+  }
+  bShowRootLines = 1;
+  RootExclusions = excluded;
+  nPrevScore = Lines[0].nPrevScore;
+  SavedPV = RootPV = Lines[0].saved;
+  BestResult = Lines[0].result;
+  mvBest = SavedPV.aMoves[0];
+  if (found == count && nSearchThread == 0) {
+    std::vector<SearchResult> shown;
+    for (const LineState& line : Lines) shown.push_back(line.result);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const SearchResult& a, const SearchResult& b) { return a.nScore > b.nScore; });
+    PrintSearchLines(shown.data(), count, side);
+  }
+  return nPrevScore;
+}
+
+}  // namespace
+
+int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves,
+                   const MoveList& excluded) {
+  // Helpers search the best line only.
+  const int lines = nSearchThread == 0 && nMultiPV > 1 ? std::min(nMultiPV, AllowedRootMoves(board, side, excluded)) : 1;
+  if (lines > 1) return SearchLines(nDepth, lines, board, side, history, moves, excluded);
+  PrepareIteration(board, side, history, moves);
+  RootExclusions.nCount = excluded.nCount;
+  std::copy(excluded.aMoves, excluded.aMoves + excluded.nCount, RootExclusions.aMoves);
+  return SearchBestLine(nDepth);
+}
+
 int Think() {
   StartSearchClock();
   EnterSearchMode();
-  const int legalMoves = CountLegalMoves(GameBoard, nSideToMove);
+  const int legalMoves = AllowedRootMoves(GameBoard, nSideToMove, ExcludedRootMoves);
   int v = SearchRoot(1);
   if (nThreads > 1 && !Stopped() && RootPV.nCount > 0) StartHelpers();
   bool mateSeen = false;
