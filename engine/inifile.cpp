@@ -13,7 +13,6 @@ int nTablebaseCompression = 4;
 
 namespace {
 
-constexpr int MAX_HASH_MB = 2048;
 constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
 
 long long ReadSettingNumber(const char* p) {
@@ -44,6 +43,15 @@ bool ReadSettingLine(FILE* file, char* line, int size, int& number) {
     if (length <= MAX_LINE_CHARS) return true;
     std::printf("Error (line too long): Tharlen.ini line %d\n", number);
   }
+}
+
+// A thread count outside 1..256 keeps the default, with a message.
+void SetThreadsSetting(long long threads) {
+  if (threads >= 1 && threads <= MAX_THREADS) {
+    nThreads = static_cast<int>(threads);
+    return;
+  }
+  std::printf("Error (threads=%lld is not from 1 to %d, keeping %d): Tharlen.ini\n", threads, MAX_THREADS, nThreads);
 }
 
 }  // namespace
@@ -80,6 +88,8 @@ void ReadIniFile() {
   int number = 0;
   bool haveHashSize = false;
   long long hashSize = 0;
+  bool haveThreads = false;
+  long long threads = 0;
   while (ReadSettingLine(file, line, sizeof line, number) && line[0]) {
     if (StartsWith(line, "logfile=")) {
       bLogging = line[8] == '1';
@@ -95,9 +105,13 @@ void ReadIniFile() {
       const size_t length = std::strcspn(value, " \t\r\n");
       std::memcpy(szTablebaseFolder, value, length);
       szTablebaseFolder[length] = 0;
+    } else if (StartsWith(line, "threads=")) {
+      threads = ReadSettingNumber(line + 8);
+      haveThreads = true;
     }
   }
   std::fclose(file);
+  if (haveThreads) SetThreadsSetting(threads);
   if (haveHashSize) {
     int clamped = 0;
     const int megabytes = HashSizeMegabytes(hashSize, &clamped);

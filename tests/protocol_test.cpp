@@ -26,6 +26,17 @@ const std::string kFeatures =
     kVersion +
     "\"\n"
     "feature name=1\n"
+    "feature smp=1\n"
+    "feature memory=1\n"
+    "feature egt=\"gaviota\"\n"
+    "feature exclude=1\n"
+    "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"OwnBook -check 1\"\n"
+    "feature option=\"GaviotaTbCompression -spin 4 1 4\"\n"
+    "feature option=\"Move Overhead -spin 50 0 5000\"\n"
+    "feature option=\"MultiPV -spin 1 1 256\"\n"
+    "feature option=\"Trace Log -check 0\"\n"
+    "feature option=\"Kibitz -check 0\"\n"
     "feature done=1\n";
 
 // Output after start-up (everything from the first prompt on).
@@ -70,7 +81,7 @@ TEST_P(Transcripts, OutputIsExact) {
 INSTANTIATE_TEST_SUITE_P(Protocol, Transcripts, testing::ValuesIn(kTranscripts),
                          [](const testing::TestParamInfo<TranscriptCase>& info) { return info.param.name; });
 
-TEST(Protocol, ProtoverTwoSendsSevenFeatureLines) {
+TEST(Protocol, ProtoverTwoSendsTheFeatureList) {
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\nprotover 2\n");

@@ -91,6 +91,9 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name GaviotaTbPath type string default <empty>",
       "option name GaviotaTbCompression type spin default 4 min 1 max 4",
       "option name Move Overhead type spin default 50 min 0 max 5000",
+      "option name Threads type spin default 1 min 1 max 256",
+      "option name MultiPV type spin default 1 min 1 max 256",
+      "option name Trace Log type check default false",
   };
   ASSERT_EQ(uci.size(), options.size() + 3);
   for (size_t i = 0; i < options.size(); ++i) EXPECT_EQ(uci[2 + i], options[i]);
@@ -123,7 +126,7 @@ TEST(Uci, XboardFirstKeepsXboard) {
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\nprotover 2\nuci\nisready\n");
   EXPECT_NE(t.output.find("feature done=1\n"), std::string::npos);
-  EXPECT_NE(t.output.find("Illegal move: uci\n"), std::string::npos);
+  EXPECT_NE(t.output.find("Error (unknown command): uci\n"), std::string::npos);
   EXPECT_EQ(t.output.find("uciok"), std::string::npos);
   EXPECT_EQ(t.output.find("readyok"), std::string::npos);
 }
@@ -408,14 +411,14 @@ TEST(Uci, OptionsAreSetOrRefused) {
   engine.Send("setoption name Ponder value maybe");
   engine.Send("setoption name OwnBook value false");
   engine.Send("setoption name Clear Hash");
-  engine.Send("setoption name Threads value 4");
+  engine.Send("setoption name Frobnicate value 4");
   engine.Send("setoption name GaviotaTbCompression value 7");
   engine.Sync();
   const std::string out = engine.Since(at);
   EXPECT_NE(out.find("info string Hash cannot be 4096"), std::string::npos) << out;
   EXPECT_NE(out.find("info string Move Overhead cannot be lots"), std::string::npos) << out;
   EXPECT_NE(out.find("info string Ponder cannot be maybe"), std::string::npos) << out;
-  EXPECT_NE(out.find("info string no option named Threads"), std::string::npos) << out;
+  EXPECT_NE(out.find("info string no option named Frobnicate"), std::string::npos) << out;
   EXPECT_NE(out.find("info string GaviotaTbCompression cannot be 7"), std::string::npos) << out;
   EXPECT_EQ(Lines(out).size(), 6u) << out;  // five refusals and readyok
   // The table of 4 MB is in use by now: the handshake says so.
