@@ -66,6 +66,17 @@ const TranscriptCase kTranscripts[] = {
     {"UnsupportedCommandsOnlyPrompt", "otim 100\nping 1\nname someone\nrating 2000 1800\n", "> > > > > "},
     {"HintOnlyPrompts", "hint\n", "> > "},
     {"LevelAndTimePrompt", "level 40 5 0\ntime 30000\n", "> > > "},
+    // A word that is no command is a move only in a move's form.
+    {"UnknownCommand", "xboard\nfrobnicate\n", "> Error (unknown command): frobnicate\n"},
+    {"UnknownCommandPrompts", "frobnicate\n", "> Error (unknown command): frobnicate\n> "},
+    {"CommandsOfFeaturesNotAnnounced", "xboard\nsetscore 100 5\nlift e2\nbk\n",
+     "> Error (unknown command): setscore\nError (unknown command): lift\nError (unknown command): bk\n"},
+    {"AlgebraicMoveIsNoMoveForm", "xboard\nNf3\ne4\n",
+     "> Error (unknown command): Nf3\nError (unknown command): e4\n"},
+    {"CastlingFormsAreMoves", "xboard\nO-O\nO-O-O\n0-0\n0-0-0\n",
+     "> Illegal move: O-O\nIllegal move: O-O-O\nIllegal move: 0-0\nIllegal move: 0-0-0\n"},
+    {"CoordinatesWithTrailingTextAreAMove", "xboard\ne2e5+\nh9h1\n",
+     "> Illegal move: e2e5+\nError (unknown command): h9h1\n"},
 };
 
 class Transcripts : public testing::TestWithParam<TranscriptCase> {};
