@@ -45,13 +45,16 @@ bool ReadSettingLine(FILE* file, char* line, int size, int& number) {
   }
 }
 
-// A thread count outside 1..256 keeps the default, with a message.
-void SetThreadsSetting(long long threads) {
+// A thread count outside 1..256 keeps the count there was, with a message.
+void SetThreads(const char* line) {
+  const long long threads = ReadSettingNumber(line + 8);
   if (threads >= 1 && threads <= MAX_THREADS) {
     nThreads = static_cast<int>(threads);
     return;
   }
-  std::printf("Error (threads=%lld is not from 1 to %d, keeping %d): Tharlen.ini\n", threads, MAX_THREADS, nThreads);
+  char text[INPUT_LINE_SIZE];
+  CopyTrimmed(line, text, sizeof text);
+  std::printf("Error (threads takes a number from 1 to %d, keeping %d): %s\n", MAX_THREADS, nThreads, text);
 }
 
 }  // namespace
@@ -88,8 +91,6 @@ void ReadIniFile() {
   int number = 0;
   bool haveHashSize = false;
   long long hashSize = 0;
-  bool haveThreads = false;
-  long long threads = 0;
   while (ReadSettingLine(file, line, sizeof line, number) && line[0]) {
     if (StartsWith(line, "logfile=")) {
       bLogging = line[8] == '1';
@@ -106,12 +107,10 @@ void ReadIniFile() {
       std::memcpy(szTablebaseFolder, value, length);
       szTablebaseFolder[length] = 0;
     } else if (StartsWith(line, "threads=")) {
-      threads = ReadSettingNumber(line + 8);
-      haveThreads = true;
+      SetThreads(line);
     }
   }
   std::fclose(file);
-  if (haveThreads) SetThreadsSetting(threads);
   if (haveHashSize) {
     int clamped = 0;
     const int megabytes = HashSizeMegabytes(hashSize, &clamped);
