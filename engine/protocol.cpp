@@ -343,8 +343,8 @@ void PonderResult(const Move& move) {
   nPonderTicks = GetTickCount() - nStartTicks;
   nEngineMode = ENGINE_THINKING;
   AllocateTime();
-  PositionToFen(GameBoard, nSideToMove, szBookKey);
   if (!bOwnBook) return;
+  PositionToFen(GameBoard, nSideToMove, szBookKey);
   ProbeBook();
   if (szBookFrom[0]) {
     nEngineCommand = COMMAND_ABORT;
