@@ -18,22 +18,26 @@ bool FindLegalMove(const Move& move, Move& legal) {
 
 namespace {
 
-// The move the search would have tried first: the best-ordered legal move.
+// The move the search would have tried first: the best-ordered legal move
+// that the search was not told to leave out.
 bool FirstChoiceMove(Move& choice) {
   Move list[MAX_MOVES];
   u16 count = 0;
   GenerateMoves(GameBoard, list, count, nSideToMove, 0);
-  if (count == 0) return false;
-  choice = list[0];
-  for (int i = 1; i < count; ++i) {
-    if (list[i].nScore > choice.nScore) choice = list[i];
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    if (RootMoveExcluded(list[i]) || (found && list[i].nScore <= choice.nScore)) continue;
+    choice = list[i];
+    found = true;
   }
-  return true;
+  return found;
 }
 
 }  // namespace
 
-bool ChooseMoveToSend(Move& move) { return FindLegalMove(mvBest, move) || FirstChoiceMove(move); }
+bool ChooseMoveToSend(Move& move) {
+  return (FindLegalMove(mvBest, move) && !RootMoveExcluded(move)) || FirstChoiceMove(move);
+}
 
 bool PredictedReply(Move& predicted) {
   if (RootPV.nCount >= 2) {

@@ -63,8 +63,9 @@ void AllocateTime();
 void SetNoTimeLimit();
 // A fixed time for the move (ms).
 void SetMoveTime(int ms);
+constexpr int MAX_MOVE_OVERHEAD = 5000;
 
-// ---- Numbers in command lines (numbers.cpp) ------------------------------------
+// ---- Numbers and words in command lines (numbers.cpp) --------------------------
 // A whole decimal number with an optional sign after blanks, held within
 // +-10^15; false when none stands there or the word goes on past its digits.
 bool ReadInteger(const char*& p, long long& value);
@@ -73,6 +74,10 @@ bool ReadSecondsAsMs(const char*& p, long long& ms);
 // The next blank-delimited word, cut to size - 1 characters; false at the
 // end of the line.
 bool ReadWord(const char*& p, char* word, int size);
+// A text that holds one whole number and nothing else but blanks.
+bool ReadOnlyInteger(const char* p, long long& value);
+// Copies a text without its line end and the blanks around it, cut to size - 1.
+void CopyTrimmed(const char* text, char* copy, int size);
 
 // ---- Console and input (console.cpp) -------------------------------------------
 // The longest line the engine takes, its line end not counted; longer ones
@@ -106,11 +111,15 @@ extern char szTablebaseFolder[TB_FOLDER_SIZE];
 extern int nTablebaseCompression;
 extern FILE* LogFile;
 void ReadIniFile();
+constexpr int MIN_HASH_MB = 1;
+constexpr int MAX_HASH_MB = 2048;
 // Size in megabytes chosen for a hashsize value; *pClamped tells whether the
 // value had to be brought into 1..2048.
 int HashSizeMegabytes(long long value, int* pClamped);
 void OpenLogFile();
 void CloseLogFile();
+// The trace log switched on (a new file) or off while the engine runs.
+void SetTraceLog(int on);
 // Standard output and the log.
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -138,21 +147,128 @@ void StartTablebases();
 // (the five-piece test decides), and in *pAnswered one bit for each sample
 // position that answered (bit 0: three pieces, 1: four, 2: five).
 int RestartTablebases(int* pAnswered);
+constexpr int MIN_TB_COMPRESSION = 1;
+constexpr int MAX_TB_COMPRESSION = 4;
+// A new tablebase folder from the GUI, used from the library's next start;
+// false, with nothing changed, when the name does not fit.
+bool SetTablebaseFolder(const char* folder);
 
 // ---- Command protocol (protocol.cpp) ------------------------------------------------
 void HandleCommand();
 void PrintPrompt();
 void RefuseCommand();
 [[noreturn]] void QuitEngine();
+// The text after the command word on the input line.
+const char* CommandArguments();
+// A command has acted: the prompt when the engine is idle, and the log's
+// closing line.
+void CommandDone(const char* name);
+// An analysis in progress stops and the main loop starts it again on the
+// same position: for changes that alter what it shows.
+void RestartAnalysis();
+
+// ---- Words that name moves (move_words.cpp) -----------------------------------------
+// A word in a form the engine reads as a move: coordinates (e2e4, e7e8q, and
+// anything after the four characters of two squares) or castling (O-O,
+// O-O-O, 0-0, 0-0-0). Whether the position allows it is another matter.
+bool IsMoveWord(const char* word);
+
+// ---- xboard's common engine settings (xboard_settings.cpp) ---------------------------
+// memory N: the table's size from N MB, by the rule of hashsize=.
+void CommandMemory();
+// cores N: the threads of the next search.
+void CommandCores();
+// egtpath TYPE PATH: the tablebase folder, the library started again.
+void CommandEgtPath();
+// After a setting changed: what waits for the idle engine is applied now
+// when no search runs; an analysis restarts to apply it at once.
+void SettleSettings();
+
+// ---- xboard's engine options (xboard_options.cpp) -------------------------------------
+// One feature option line for each option xboard shows.
+void SendOptionFeatures();
+// option NAME[=VALUE]
+void CommandOption();
+
+// ---- Root moves kept out of the search (excluded_moves.cpp) ------------------------
+// A new game position: every move is searched again.
+void ResetRootMoves();
+// Before the engine's turn: the search gets the GUI's set for the game
+// position, and an empty one when it ponders on a predicted reply.
+void SyncExcludedRootMoves();
+// exclude MOVE|all (exclude nonzero) and include MOVE|all.
+void CommandExclude(int exclude);
+// A UCI search restricted to these legal moves: every other legal move is
+// left out of it; an empty list leaves out nothing.
+void RestrictRootMoves(const MoveList& allowed);
+// The search's set holds the move (from, to, flags).
+bool RootMoveExcluded(const Move& move);
 
 // ---- The protocol (protocol_choice.cpp) ----------------------------------------------
 // Hands the line read to the xboard or the UCI handler; the first command
 // chooses for the run.
 void DispatchCommand();
 
+// ---- Options the user changes (options.cpp) --------------------------------------------
+// Both protocols show them in their own syntax (uci_options.cpp,
+// xboard_options.cpp); the values live where the engine uses them.
+extern int bOwnBook;
+constexpr int OPTION_SPIN = 0;
+constexpr int OPTION_CHECK = 1;
+constexpr int OPTION_BUTTON = 2;
+constexpr int OPTION_STRING = 3;
+constexpr int SHOWN_IN_UCI = 1;
+constexpr int SHOWN_IN_XBOARD = 2;
+constexpr int OPTION_HASH = 0;
+constexpr int OPTION_CLEAR_HASH = 1;
+constexpr int OPTION_PONDER = 2;
+constexpr int OPTION_OWN_BOOK = 3;
+constexpr int OPTION_TB_PATH = 4;
+constexpr int OPTION_TB_COMPRESSION = 5;
+constexpr int OPTION_MOVE_OVERHEAD = 6;
+constexpr int OPTION_THREADS = 7;
+constexpr int OPTION_MULTIPV = 8;
+constexpr int OPTION_TRACE_LOG = 9;
+constexpr int OPTION_KIBITZ = 10;
+constexpr int ENGINE_OPTIONS = 11;
+struct EngineOption {
+  int nId;
+  const char* szName;
+  int nType;
+  int nMin;  // spin: the range; check: 0 and 1
+  int nMax;
+  int nShownIn;  // SHOWN_IN_UCI, SHOWN_IN_XBOARD or both
+};
+extern const EngineOption EngineOptions[ENGINE_OPTIONS];
+// The option of that name (any case) the protocol shows; null when none.
+const EngineOption* FindOption(const char* name, int protocol);
+// The current value of a spin or check option.
+int OptionValue(int id);
+// The current text of a string option.
+const char* OptionText(int id);
+// A value in the option's range (a button's is ignored), applied or queued.
+void SetOption(int id, int value);
+// A string option's new text; false, with nothing changed, when it does not fit.
+bool SetOptionText(int id, const char* text);
+
+// ---- Changes that wait for the search (pending_changes.cpp) ------------------------
+// The table's size, its clearing and the tablebases' restart never change
+// under a running search: they are queued here and applied only while no
+// search runs, when a protocol handler asks at an idle moment, at the
+// xboard main loop's wait for input, or when the next search starts.
+void RequestHashSize(long long megabytes);  // by the rule of hashsize=
+void RequestClearHash();
+void RequestTablebaseRestart();
+int SettingsPending();
+void ApplyPendingOptions();
+// Think, with whatever waits applied first and the search marked as running.
+int RunSearch();
+int SearchRunning();
+// "allocating hash table of ... size", on the screen and in the log.
+void ReportHashTableSize();
+
 // ---- UCI (uci.cpp, uci_options.cpp, uci_search.cpp) ---------------------------------
 extern int bUciDebug;
-extern int bOwnBook;
 void HandleUciCommand();
 // One cycle of the UCI loop: a search the GUI asked for, a command it
 // deferred, or the next line.
@@ -160,9 +276,9 @@ void UciLoopCycle();
 void PrintUciOptions();
 // setoption: the rest of the line after the command word.
 void SetUciOption(const char* text);
-// Table size and tablebase changes wait until the engine is idle at the
-// next isready or go.
-void ApplyPendingOptions();
+// The legal move of the game position that a UCI move word names exactly
+// (promotions with their letter in either case).
+bool FindUciMove(const char* word, Move& move);
 // A root line in UCI form, when its score is exact; the final report before
 // bestmove comes from the search's result.
 void PrintUciInfo(int score, const char* mark);
@@ -211,7 +327,8 @@ int RunBench(int depth);
 bool FindLegalMove(const Move& move, Move& legal);
 // The move a finished search sends: its best move when that is legal here,
 // else the move it would have tried first (a search stopped before its first
-// root move was done). False when there is no legal move.
+// root move was done); never a move the search was told to leave out. False
+// when there is no such move.
 bool ChooseMoveToSend(Move& move);
 // The opponent's reply the search's line expects after its first move; not
 // yet tested for legality.
@@ -228,6 +345,9 @@ void PlayEngineTurn();
 // Takes a predicted reply that is still on the board back and drops an armed
 // ponder request.
 void CancelPonder();
+// A running ponder search stops and starts again on the same predicted
+// reply (a new thread count takes effect).
+void RestartPonderSearch();
 // Takes the predicted reply back when it stands on the board; false when
 // none does.
 bool TakeBackPonderReply();

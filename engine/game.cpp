@@ -14,6 +14,7 @@ constexpr const char* KIBITZ_GREETING =
 
 void StartNewGame() {
   NewGame(GameBoard);
+  ResetRootMoves();
   ClearHashTable();
   wHashAge = 0;
   ResetHistoryAndKillers();

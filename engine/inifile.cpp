@@ -13,7 +13,6 @@ int nTablebaseCompression = 4;
 
 namespace {
 
-constexpr int MAX_HASH_MB = 2048;
 constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
 
 long long ReadSettingNumber(const char* p) {
@@ -44,6 +43,18 @@ bool ReadSettingLine(FILE* file, char* line, int size, int& number) {
     if (length <= MAX_LINE_CHARS) return true;
     std::printf("Error (line too long): Tharlen.ini line %d\n", number);
   }
+}
+
+// A thread count outside 1..256 keeps the count there was, with a message.
+void SetThreads(const char* line) {
+  const long long threads = ReadSettingNumber(line + 8);
+  if (threads >= 1 && threads <= MAX_THREADS) {
+    nThreads = static_cast<int>(threads);
+    return;
+  }
+  char text[INPUT_LINE_SIZE];
+  CopyTrimmed(line, text, sizeof text);
+  std::printf("Error (threads takes a number from 1 to %d, keeping %d): %s\n", MAX_THREADS, nThreads, text);
 }
 
 }  // namespace
@@ -95,6 +106,8 @@ void ReadIniFile() {
       const size_t length = std::strcspn(value, " \t\r\n");
       std::memcpy(szTablebaseFolder, value, length);
       szTablebaseFolder[length] = 0;
+    } else if (StartsWith(line, "threads=")) {
+      SetThreads(line);
     }
   }
   std::fclose(file);

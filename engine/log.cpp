@@ -1,7 +1,8 @@
 // The trace log: one file per run under the working folder's logs/, written
-// only while logging is on. Lines starting with ">" are input, lines starting
-// with "<" what the engine did or answered. A folder that cannot be written
-// costs the log, never the game.
+// only while logging is on, and a new one each time the GUI switches it on.
+// Lines starting with ">" are input, lines starting with "<" what the engine
+// did or answered. A folder that cannot be written costs the log, never the
+// game.
 #include <cstdarg>
 #include <ctime>
 
@@ -9,19 +10,36 @@
 
 FILE* LogFile = nullptr;
 
-void OpenLogFile() {
+namespace {
+
+void OpenLog(const char* mode) {
   MakeDirectory("logs");  // an existing folder is fine
   char name[64];
   std::snprintf(name, sizeof name, "logs/Tharlen-%ld.log", static_cast<long>(std::time(nullptr)));
-  LogFile = std::fopen(name, "w+");
+  LogFile = std::fopen(name, mode);
   if (LogFile) return;
   bLogging = 0;
   std::printf("Unable to write the log file %s, going on without a log\n", name);
 }
 
+}  // namespace
+
+void OpenLogFile() { OpenLog("w+"); }
+
 void CloseLogFile() {
   if (LogFile) std::fclose(LogFile);
   LogFile = nullptr;
+}
+
+// A log switched on again within the same second goes on in the same file.
+void SetTraceLog(int on) {
+  if (on && !bLogging) {
+    bLogging = 1;
+    OpenLog("a");
+  } else if (!on && bLogging) {
+    CloseLogFile();
+    bLogging = 0;
+  }
 }
 
 void LogPrint(const char* format, ...) {

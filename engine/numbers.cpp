@@ -1,6 +1,9 @@
-// Numbers in command lines. Whatever a GUI or a person types, reading them
-// never overflows: values beyond what any clock, depth or count needs are
-// held at a large bound, and text that is no number is reported as such.
+// Numbers and words in command lines. Whatever a GUI or a person types,
+// reading them never overflows: values beyond what any clock, depth or count
+// needs are held at a large bound, text that is no number is reported as
+// such, and words are cut to their buffer.
+#include <cstring>
+
 #include "engine/engine.h"
 
 namespace {
@@ -67,4 +70,22 @@ bool ReadWord(const char*& p, char* word, int size) {
   }
   word[n] = 0;
   return n > 0;
+}
+
+bool ReadOnlyInteger(const char* p, long long& value) {
+  long long number = 0;
+  if (!ReadInteger(p, number)) return false;
+  SkipBlanks(p);
+  if (*p) return false;
+  value = number;
+  return true;
+}
+
+void CopyTrimmed(const char* text, char* copy, int size) {
+  SkipBlanks(text);
+  size_t length = std::strcspn(text, "\r\n");
+  while (length > 0 && IsBlank(text[length - 1])) --length;
+  if (length > static_cast<size_t>(size - 1)) length = static_cast<size_t>(size - 1);
+  std::memcpy(copy, text, length);
+  copy[length] = 0;
 }

@@ -3,6 +3,8 @@
 // running search when the search's input poll found a line. Commands that
 // would change the searched position while a search runs ask it to stop and
 // defer themselves; the main loop hands them back here once it has unwound.
+// A word that is neither a command nor has a move's form is answered as an
+// unknown command.
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -42,15 +44,7 @@ void RefuseMove() {
   std::fflush(stdout);
 }
 
-// The text after the command word on the input line.
-const char* Arguments() {
-  const char* p = szInputLine;
-  while (*p == ' ' || *p == '\t') ++p;
-  p += std::strlen(szCommand);
-  if (*p == ' ' || *p == '\t') ++p;
-  return p;
-}
-
+// The common settings and the options come last, one feature a line.
 void SendFeatures() {
   std::printf("feature done=0\n");
   std::printf("feature setboard=1 playother=1 draw=0\n");
@@ -58,12 +52,17 @@ void SendFeatures() {
   std::printf("feature variants=normal\n");
   std::printf("feature myname=\"%s\"\n", VERSION_STRING);
   std::printf("feature name=1\n");
+  std::printf("feature smp=1\n");
+  std::printf("feature memory=1\n");
+  std::printf("feature egt=\"gaviota\"\n");
+  std::printf("feature exclude=1\n");
+  SendOptionFeatures();
   std::printf("feature done=1\n");
   std::fflush(stdout);
 }
 
 void CommandProtover() {
-  const char* p = Arguments();
+  const char* p = CommandArguments();
   long long version = 0;
   if (!ReadInteger(p, version)) {
     std::printf("Error (protover needs a version number): protover\n");
@@ -101,7 +100,7 @@ void CommandSetboard() {
   }
   StartNewGame();
   int fullMove = 1;
-  ParseFen(Arguments(), GameBoard, nSideToMove, fullMove);
+  ParseFen(CommandArguments(), GameBoard, nSideToMove, fullMove);
   const char* problem = CheckPlayablePosition(GameBoard, nSideToMove);
   if (problem) {
     // A position the engine cannot play: say so, and refuse moves and
@@ -130,7 +129,7 @@ void CommandPerft() {
     PrintPrompt();
     return;
   }
-  const char* p = Arguments();
+  const char* p = CommandArguments();
   long long depth = 0;
   if (!ReadInteger(p, depth) || depth < 1 || depth > MAX_PERFT_DEPTH) {
     std::printf("Error (perft needs a depth from 1 to %d): perft\n", MAX_PERFT_DEPTH);
@@ -206,9 +205,11 @@ void CommandSides(const char* name) {
   if (std::strcmp(name, "white") == 0) {
     nSideToMove = WHITE;
     nComputerSide = BLACK;
+    ResetRootMoves();
   } else if (std::strcmp(name, "black") == 0) {
     nSideToMove = BLACK;
     nComputerSide = WHITE;
+    ResetRootMoves();
   } else if (std::strcmp(name, "playother") == 0) {
     nComputerSide = nSideToMove ^ COLOR_MASK;
   } else {
@@ -250,6 +251,7 @@ void CommandUndo() {
     return;
   }
   TakeBackMove();
+  ResetRootMoves();
   nComputerSide = 0;
   PromptUnlessAnalyzing();
   Finished("undo");
@@ -271,6 +273,7 @@ void CommandRemove() {
   }
   TakeBackMove();
   TakeBackMove();
+  ResetRootMoves();
   PromptUnlessAnalyzing();
   Finished("remove");
   bCommandPending = 0;
@@ -340,6 +343,7 @@ void PonderResult(const Move& move) {
   nPonderTicks = GetTickCount() - nStartTicks;
   nEngineMode = ENGINE_THINKING;
   AllocateTime();
+  if (!bOwnBook) return;
   PositionToFen(GameBoard, nSideToMove, szBookKey);
   ProbeBook();
   if (szBookFrom[0]) {
@@ -380,6 +384,7 @@ void CommandMove() {
     return;
   }
   RecordMove(move);
+  ResetRootMoves();
   char text[16];
   LogPrint("< move accepted: %s, nFifty=%d\n", MoveToText(text, move, 0), Fifty(GameBoard));
   LogPrint("pieces = %d, twWhite = %d, twBlack = %d\n", nPieces, twWhite, twBlack);
@@ -390,6 +395,12 @@ void CommandMove() {
   }
   if (nEngineMode != ENGINE_PONDERING && !Analyzing()) PrintPrompt();
   bCommandPending = 0;
+}
+
+// A word that is no command and has no move's form.
+void CommandUnknown() {
+  Report("Error (unknown command): %s\n", szCommand);
+  if (Idle()) PrintPrompt();
 }
 
 }  // namespace
@@ -408,6 +419,24 @@ void RefuseCommand() {
   LogPrint("%s command not handled while engine is %s\n", szCommand, mode);
   std::printf("%s command not handled while engine is %s\n", szCommand, mode);
   std::fflush(stdout);
+}
+
+const char* CommandArguments() {
+  const char* p = szInputLine;
+  while (*p == ' ' || *p == '\t') ++p;
+  p += std::strlen(szCommand);
+  if (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+void CommandDone(const char* name) {
+  if (Idle()) PrintPrompt();
+  Finished(name);
+}
+
+void RestartAnalysis() {
+  if (!Analyzing() || bPositionInvalid || nEngineCommand == COMMAND_ABORT) return;
+  nEngineCommand = COMMAND_MOVE_NOW;
 }
 
 void QuitEngine() {
@@ -452,8 +481,15 @@ void HandleCommand() {
   else if (is("computer")) CommandFlag(bComputerOpponent, 1, "computer");
   else if (is("otim")) HandleOpponentTime();
   else if (is("remove")) CommandRemove();
+  else if (is("memory")) CommandMemory();
+  else if (is("cores")) CommandCores();
+  else if (is("egtpath")) CommandEgtPath();
+  else if (is("option")) CommandOption();
+  else if (is("exclude")) CommandExclude(1);
+  else if (is("include")) CommandExclude(0);
   else if (is("ping") || is("random") || is("accepted") || is("rejected") ||
            is("variant") || is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
            is("rating") || is("edit")) CommandIgnored();
-  else CommandMove();
+  else if (IsMoveWord(c)) CommandMove();
+  else CommandUnknown();
 }

@@ -56,6 +56,10 @@ void ResetEngineState() {
   nClockMs = -1;
   nHardLimit = 0;
   nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
+  nThreads = 1;
+  nMultiPV = 1;
+  bOwnBook = 1;
+  ExcludedRootMoves.nCount = 0;
   szInputLine[0] = szCommand[0] = 0;
 }
 
@@ -81,8 +85,7 @@ void StartEngine() {
   std::printf("feature done=0\n\n");
   std::fflush(stdout);
 
-  const unsigned long long bytes = static_cast<unsigned long long>(nHashEntries) * sizeof(HashEntry);
-  Report("allocating hash table of %llu (%dMB) size\n", bytes, static_cast<int>(bytes >> 20));
+  ReportHashTableSize();
   if (!AllocHashTable()) {
     std::printf("Unable to allocate hash table...exiting\n");
     std::fflush(stdout);
@@ -125,6 +128,8 @@ void MainLoopCycle() {
   const bool enginesTurn = canPlay && nComputerSide == nSideToMove;
   if ((canPlay && nEngineMode == ENGINE_ANALYZING) || enginesTurn) return;
   if (nEngineCommand == COMMAND_PONDER) CancelPonder();  // nothing left to ponder on: never spin on it
+  // What waited for the search to end is applied before the engine waits.
+  ApplyPendingOptions();
   LogPrint("waiting for input\n");
   ReadAndHandleCommand(1);
 }

@@ -1,8 +1,9 @@
-// The tablebases at start-up, and again when a UCI GUI changes their folder
-// or scheme: the library is started with the settings and the sample
-// positions show whether the tables answer. The last one, with five pieces,
-// decides whether the search uses them.
+// The tablebases at start-up, and again when a GUI changes their folder or
+// scheme: the library is started with the settings and the sample positions
+// show whether the tables answer. The last one, with five pieces, decides
+// whether the search uses them.
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "tablebases/tablebases.h"
@@ -48,4 +49,12 @@ int RestartTablebases(int* pAnswered) {
     if (bTablebases) *pAnswered |= 1 << test;
   }
   return bTablebases;
+}
+
+bool SetTablebaseFolder(const char* folder) {
+  const size_t length = std::strlen(folder);
+  if (length >= TB_FOLDER_SIZE) return false;
+  std::memcpy(szTablebaseFolder, folder, length + 1);
+  RequestTablebaseRestart();
+  return true;
 }

@@ -11,11 +11,14 @@
 namespace {
 
 constexpr int BOOK_PLY_LIMIT = 60;
+// The ponder search was stopped to start again.
+int bPonderRestart = 0;
 constexpr int MATE_IN_ONE = MATE_SCORE - 1;
 
 bool TryBookMove() {
   szBookFrom[0] = szBookTo[0] = 0;
-  if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nGameMove >= BOOK_PLY_LIMIT) {
+  if (!bOwnBook || nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER ||
+      nGameMove >= BOOK_PLY_LIMIT) {
     return false;
   }
   PositionToFen(GameBoard, nSideToMove, szBookKey);
@@ -26,9 +29,9 @@ bool TryBookMove() {
   std::snprintf(text, sizeof text, "%s%s", szBookFrom, szBookTo);
   for (char* p = text; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   Move move{};
-  // A book line that names no legal move here is not followed; the engine
-  // searches instead.
-  if (!FindMoveByText(GameBoard, nSideToMove, text, move)) return false;
+  // A book line that names no legal move here, or a move the GUI keeps out,
+  // is not followed; the engine searches instead.
+  if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
   mvBest = move;
   char line[32];
   MoveToText(line, move, 1);
@@ -37,7 +40,16 @@ bool TryBookMove() {
   if (bKibitz || bComputerOpponent) std::printf("tellics kibitz book move:%s\n", line);
   LogPrint("< book %s\n", line);
   RecordMove(move);
+  ResetRootMoves();
   return true;
+}
+
+// The engine is to move and has no move it may play: mated, or stalemated
+// (also when the GUI kept every move out), and it stops playing.
+void DeclareNoMoves() {
+  std::printf(InCheck(GameBoard, nComputerSide) ? "I lost\n" : "1/2-1/2 {Stalemate}\n");
+  std::fflush(stdout);
+  nComputerSide = 0;
 }
 
 void GameEndCheck() {
@@ -45,9 +57,7 @@ void GameEndCheck() {
       nEngineMode == ENGINE_ANALYZING) {
     return;
   }
-  std::printf(InCheck(GameBoard, nComputerSide) ? "I lost\n" : "1/2-1/2 {Stalemate}\n");
-  std::fflush(stdout);
-  nComputerSide = 0;
+  DeclareNoMoves();
 }
 
 // The search line for the move about to be sent, with the depth of the
@@ -77,6 +87,7 @@ bool ReportAndPlay(int score) {
   std::printf("\n%s\n", line);
   std::fflush(stdout);
   RecordMove(move);
+  ResetRootMoves();
   LogPrint("< %s, nFifty=%d\n", line, Fifty(GameBoard));
   if (score == MATE_IN_ONE) Report("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
   AnnounceGameDraw();
@@ -149,7 +160,17 @@ void CancelPonder() {
   if (nEngineMode == ENGINE_THINKING || nEngineMode == ENGINE_PONDERING) nEngineMode = ENGINE_IDLE;
 }
 
+void RestartPonderSearch() {
+  if (nEngineMode != ENGINE_PONDERING || nEngineCommand == COMMAND_ABORT || nEngineCommand == COMMAND_MOVE_NOW) {
+    return;
+  }
+  bPonderRestart = 1;
+  nEngineCommand = COMMAND_ABORT;
+}
+
 void PlayEngineTurn() {
+  bPonderRestart = 0;
+  SyncExcludedRootMoves();
   if (TryBookMove()) {
     AfterMove(false);
     return;
@@ -162,11 +183,16 @@ void PlayEngineTurn() {
     LogPrint("< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d\n", nThinkTime, nHardLimit, nClockMs,
              nMovesToGo);
   }
-  const int score = Think();
+  const int score = RunSearch();
   const bool stopped = nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
   const bool noMoves = RootPV.nCount == 0 && SavedPV.nCount == 0 && !stopped;
   bool played = false;
-  if (nEngineMode == ENGINE_PONDERING) {
+  if (nEngineMode == ENGINE_PONDERING && bPonderRestart && nEngineCommand == COMMAND_ABORT && bPonderReplyMade) {
+    // Stopped only to start again (with another thread count): the
+    // predicted reply stays on the board and the next cycle ponders anew.
+    bPonderRestart = 0;
+    nEngineCommand = COMMAND_PONDER;
+  } else if (nEngineMode == ENGINE_PONDERING) {
     // The ponder search ended without the predicted reply being played: the
     // board goes back to the real game.
     if (noMoves) {
@@ -183,6 +209,7 @@ void PlayEngineTurn() {
   } else if (nEngineMode == ENGINE_THINKING) {
     if (nEngineCommand == COMMAND_MOVE_NOW || (nEngineCommand != COMMAND_ABORT && RootPV.nCount > 0)) {
       played = ReportAndPlay(score);
+      if (!played) DeclareNoMoves();
     } else if (RootPV.nCount == 0) {
       GameEndCheck();
     }

@@ -45,19 +45,11 @@ bool SetFenPosition(const char* fen) {
   return true;
 }
 
-// The move a word names exactly: the squares and, for a promotion, its
-// letter in either case (e7e8q).
-bool FindExactMove(const char* word, Move& move) {
-  if (!FindMoveByText(GameBoard, nSideToMove, word, move)) return false;
-  char text[16];
-  return std::strlen(MoveToText(text, move, 0)) == std::strlen(word);
-}
-
 void PlayMoves(const char* p) {
   char word[INPUT_LINE_SIZE];
   while (ReadWord(p, word, sizeof word)) {
     Move move{};
-    if (!FindExactMove(word, move)) {
+    if (!FindUciMove(word, move)) {
       std::printf("info string illegal move %s, the position stops before it\n", word);
       return;
     }
@@ -66,6 +58,13 @@ void PlayMoves(const char* p) {
 }
 
 }  // namespace
+
+// The squares and, for a promotion, its letter in either case (e7e8q).
+bool FindUciMove(const char* word, Move& move) {
+  if (!FindMoveByText(GameBoard, nSideToMove, word, move)) return false;
+  char text[16];
+  return std::strlen(MoveToText(text, move, 0)) == std::strlen(word);
+}
 
 void SetUciPosition(const char* p) {
   bPositionInvalid = 0;

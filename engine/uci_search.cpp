@@ -1,7 +1,8 @@
 // "go" in UCI: the limits the GUI gives, the search itself (the engine's own,
 // with its clock, book and tablebases), its info lines and the bestmove.
 // A search with "infinite" or "ponder" never ends on its own: bestmove
-// waits for stop, or for ponderhit and then the clock.
+// waits for stop, or for ponderhit and then the clock. "searchmoves" limits
+// that one search to the moves listed.
 #include <climits>
 #include <cstring>
 
@@ -26,8 +27,13 @@ struct GoRequest {
   long long nDepth;
   long long nNodes;
   long long nMoveTime;  // -1: not given
-  bool bClock;          // some clock field was given: a clock, an increment or the moves to go
+  bool bClock;           // some clock field was given: a clock, an increment or the moves to go
+  MoveList SearchMoves;  // the legal moves of searchmoves; none: every move
 };
+
+// The words of go that end the list after searchmoves.
+constexpr const char* GoKeywords[] = {"searchmoves", "ponder", "wtime", "btime", "winc", "binc",
+                                      "movestogo", "depth", "nodes", "mate", "movetime", "infinite"};
 
 GoRequest Request;
 bool bRequested = false;
@@ -44,8 +50,31 @@ bool ReadValue(const char*& p, const char* keyword, long long& value) {
 
 long long ClampClock(long long ms) { return ms < 0 ? 0 : (ms > MAX_CLOCK_MS ? MAX_CLOCK_MS : ms); }
 
+bool IsGoKeyword(const char* word) {
+  for (const char* keyword : GoKeywords) {
+    if (std::strcmp(word, keyword) == 0) return true;
+  }
+  return false;
+}
+
+// The moves after searchmoves, up to the next keyword: the legal ones are
+// kept, the others skipped with a message. A list without a legal move
+// limits nothing.
+void ReadSearchMoves(const char*& p, MoveList& moves) {
+  char word[INPUT_LINE_SIZE];
+  for (const char* q = p; ReadWord(q, word, sizeof word) && !IsGoKeyword(word); p = q) {
+    Move move{};
+    if (!FindUciMove(word, move)) {
+      std::printf("info string go: searchmoves %s is no legal move, skipped\n", word);
+    } else if (moves.nCount < MAX_MOVES) {
+      moves.aMoves[moves.nCount++] = move;
+    }
+  }
+  if (moves.nCount == 0) std::printf("info string go: searchmoves names no legal move, every move is searched\n");
+}
+
 void ParseGo(const char* p, GoRequest& go) {
-  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1, false};
+  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1, false, {}};
   char word[INPUT_LINE_SIZE];
   while (ReadWord(p, word, sizeof word)) {
     long long value = 0;
@@ -72,8 +101,7 @@ void ParseGo(const char* p, GoRequest& go) {
     } else if (is("movetime")) {
       if (ReadValue(p, word, value)) go.nMoveTime = ClampClock(value);
     } else if (is("searchmoves")) {
-      // Every root move is searched; the list of moves that follows is read
-      // past as unknown words.
+      ReadSearchMoves(p, go.SearchMoves);
     } else if (bUciDebug) {
       std::printf("info string go: %s ignored\n", word);
     }
@@ -109,6 +137,7 @@ void ClearLimits() {
   nNodeLimit = 0;
   nEngineMode = ENGINE_IDLE;
   nEngineCommand = COMMAND_NONE;
+  ExcludedRootMoves.nCount = 0;
 }
 
 // A move in UCI's form: promotions with a lower-case letter.
@@ -128,7 +157,7 @@ bool TryBookMove(const GoRequest& go) {
   char text[8];
   std::snprintf(text, sizeof text, "%c%c%c%c", szBookFrom[0] | 0x20, szBookFrom[1], szBookTo[0] | 0x20, szBookTo[1]);
   Move move{};
-  if (!FindMoveByText(GameBoard, nSideToMove, text, move)) return false;
+  if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
   char shown[16];
   std::printf("info string book move %s\n", UciMoveText(shown, move));
   std::printf("bestmove %s\n", shown);
@@ -259,6 +288,7 @@ void RunUciSearch() {
     return;
   }
   SetLimits(go);
+  RestrictRootMoves(go.SearchMoves);
   if (TryBookMove(go)) {
     ClearLimits();
     return;
@@ -266,7 +296,7 @@ void RunUciSearch() {
   nEngineMode = go.bInfinite ? ENGINE_ANALYZING : ENGINE_IDLE;
   nEngineCommand = go.bPonder ? COMMAND_PONDER : COMMAND_NONE;
   LastPrinted = SearchResult{};
-  Think();
+  RunSearch();
   if ((nEngineMode == ENGINE_ANALYZING || nEngineMode == ENGINE_PONDERING) && !bStopRequested) WaitForStop();
   SendBestMove();
   ClearLimits();

@@ -162,6 +162,52 @@ INSTANTIATE_TEST_SUITE_P(BookPlies, BookPlyLimit,
                                          PlyCase{14, "e2e4\ne7e5\ng1f3\nb8c6", ""},           // ply 60
                                          PlyCase{15, "e2e4\ne7e5\ng1f3", ""}));               // ply 63
 
+// The GUI turns the book off, or keeps the book's move out: the engine
+// searches. A move kept out that is not the book's leaves the book alone.
+struct BookChoiceCase {
+  const char* name;
+  const char* lines;  // sent before go
+  bool book;          // the book's a2a3 comes without a search
+};
+
+const BookChoiceCase kBookChoices[] = {
+    {"BookOff", "option OwnBook=0\n", false},
+    {"BookOffAndOnAgain", "option OwnBook=0\noption OwnBook=1\n", true},
+    {"BookMoveExcluded", "exclude a2a3\n", false},
+    {"OtherMoveExcluded", "exclude e2e4\n", true},
+};
+
+class BookChoice : public testing::TestWithParam<BookChoiceCase> {};
+
+TEST_P(BookChoice, BookMoveOrSearch) {
+  const BookChoiceCase& c = GetParam();
+  TempFolder folder;
+  WriteBookFolder(folder, "a3! e5!");
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard");
+  engine.Send("new");
+  engine.Send("force");
+  std::istringstream lines(c.lines);
+  for (std::string line; std::getline(lines, line);) engine.Send(line);
+  const size_t goAt = engine.Output().size();
+  engine.Send("go");
+  size_t at = 0;
+  const std::string move = NextMove(engine, &at);
+  ASSERT_FALSE(move.empty()) << engine.Output();
+  const bool searched = HasSearchLine(engine.Output().substr(goAt, at - goAt));
+  EXPECT_EQ(searched, !c.book) << engine.Output();
+  if (c.book) {
+    EXPECT_EQ(move, "a2a3");
+  } else {
+    EXPECT_NE(move, "a2a3");
+  }
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BookFixtures, BookChoice, testing::ValuesIn(kBookChoices),
+                         [](const testing::TestParamInfo<BookChoiceCase>& info) { return info.param.name; });
+
 TEST(BookAnalysis, AnalysisNeverPlaysABookMove) {
   TempFolder folder;
   WriteBookFolder(folder, "e4! e5!");

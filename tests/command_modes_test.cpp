@@ -69,6 +69,28 @@ const ModeCase kCases[] = {
     {".", A, NONE, 0, "update command not implemented\n"},
     {"hard", P, NONE, 0, "> "},
     {"easy", P, NONE, 0, "> "},
+    // Words that are no command are answered at once, whatever runs.
+    {"frobnicate", T, NONE, 0, "Error (unknown command): frobnicate\n"},
+    {"frobnicate", P, NONE, 0, "Error (unknown command): frobnicate\n"},
+    {"frobnicate", A, NONE, 0, "Error (unknown command): frobnicate\n"},
+    {"Nf6", A, NONE, 0, "Error (unknown command): Nf6\n"},
+    // A change of the root moves starts an analysis again, only when the set changes.
+    {"exclude e7e5", A, NOW, 0, ""},
+    {"include e7e5", A, NONE, 0, ""},
+    {"include all", A, NONE, 0, ""},
+    {"exclude e2e4", A, NONE, 0, "Illegal move: e2e4\n"},
+    {"exclude e7e5", T, NONE, 0, ""},
+    {"exclude e7e5", P, NONE, 0, ""},
+    {"exclude all", I, NONE, 0, "> "},
+    // More lines start an analysis again; other options and settings do not.
+    {"option MultiPV=2", A, NOW, 0, ""},
+    {"option MultiPV=1", A, NONE, 0, ""},
+    {"option MultiPV=2", T, NONE, 0, ""},
+    {"option OwnBook=0", A, NONE, 0, ""},
+    {"option Kibitz=1", A, NONE, 0, ""},
+    {"option Move Overhead=100", A, NONE, 0, ""},
+    {"cores 4", A, NONE, 0, ""},
+    {"cores 4", P, NONE, 0, ""},
 };
 
 std::string CaseName(const testing::TestParamInfo<ModeCase>& info) {
@@ -132,6 +154,35 @@ TEST(DeferredCommands, ActWhenHandledAgain) {
   EXPECT_EQ(bCommandPending, 0);
   EXPECT_EQ(nGameMove, 1);
   EXPECT_EQ(nComputerSide, 0);
+}
+
+// The thread count changes at once for the next search; a bad one changes
+// nothing.
+TEST(Settings, CoresSetTheThreadsOfTheNextSearch) {
+  ResetAll();
+  nEngineMode = ENGINE_PONDERING;
+  EXPECT_EQ(HandleLine("cores 4"), "");
+  EXPECT_EQ(nThreads, 4);
+  EXPECT_EQ(HandleLine("cores 0"), "Error (cores takes a number from 1 to 256): cores 0\n");
+  EXPECT_EQ(HandleLine("cores 257"), "Error (cores takes a number from 1 to 256): cores 257\n");
+  EXPECT_EQ(nThreads, 4);
+  EXPECT_EQ(HandleLine("cores 256"), "");
+  EXPECT_EQ(nThreads, 256);
+  EXPECT_EQ(nEngineCommand, COMMAND_NONE);
+}
+
+TEST(Settings, OptionsSetTheirValues) {
+  ResetAll();
+  HandleLine("option MultiPV=5");
+  HandleLine("option OwnBook=0");
+  HandleLine("option Move Overhead=1234");
+  HandleLine("option Kibitz=1");
+  EXPECT_EQ(nMultiPV, 5);
+  EXPECT_EQ(bOwnBook, 0);
+  EXPECT_EQ(nMoveOverhead, 1234);
+  EXPECT_EQ(bKibitz, 1);
+  HandleLine("option MultiPV=257");
+  EXPECT_EQ(nMultiPV, 5);
 }
 
 TEST(DeferredCommands, ExitLeavesAnalysis) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -85,7 +86,8 @@ std::string ReadTheLog(const TempFolder& folder) {
   return logs.size() == 1 ? folder.Read("logs/" + logs[0]) : "";
 }
 
-EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::string>& arguments) {
+EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::string>& arguments,
+                             long long addressSpaceBytes) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
@@ -99,6 +101,10 @@ EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::s
     close(out[0]);
     close(out[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (addressSpaceBytes > 0) {
+      const rlimit limit{static_cast<rlim_t>(addressSpaceBytes), static_cast<rlim_t>(addressSpaceBytes)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     const std::string emulator = THARLEN_EMULATOR;
     std::vector<char*> argv;
     if (!emulator.empty()) argv.push_back(const_cast<char*>(emulator.c_str()));

@@ -35,8 +35,10 @@ std::string ReadTheLog(const TempFolder& folder);
 
 class EngineProcess {
  public:
-  // Starts the engine in `folder`, with these command-line arguments.
-  explicit EngineProcess(const std::string& folder, const std::vector<std::string>& arguments = {});
+  // Starts the engine in `folder`, with these command-line arguments and,
+  // when addressSpaceBytes is not 0, no more address space than that.
+  explicit EngineProcess(const std::string& folder, const std::vector<std::string>& arguments = {},
+                         long long addressSpaceBytes = 0);
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

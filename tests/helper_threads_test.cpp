@@ -9,6 +9,8 @@
 #include "search/search.h"
 #include "test_support.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace helper_threads {
 namespace {
 
 const char* kHelpersMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
@@ -92,3 +94,4 @@ TEST(HelperThreads, ClearingTheTableStopsThem) {
 }
 
 }  // namespace
+}  // namespace helper_threads

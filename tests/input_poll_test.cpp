@@ -10,6 +10,8 @@
 
 #include "engine_process.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace input_poll {
 namespace {
 
 int Count(const std::string& text, const std::string& what) {
@@ -111,3 +113,4 @@ TEST(InputPoll, LinesAfterAStopWaitForTheBestMove) {
 }
 
 }  // namespace
+}  // namespace input_poll

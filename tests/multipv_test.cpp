@@ -12,6 +12,8 @@
 #include "search/search.h"
 #include "test_support.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace multipv {
 namespace {
 
 const char* kLinesMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
@@ -135,3 +137,4 @@ TEST(RootExclusions, EveryMoveExcludedLeavesNoMove) {
 }
 
 }  // namespace
+}  // namespace multipv

@@ -445,7 +445,7 @@ class Generator {
   }
 
   std::string Command() {
-    switch (Below(40)) {
+    switch (Below(44)) {
       case 0: return "xboard";
       case 1: return "protover 2";
       case 2: case 3: return "new";
@@ -474,6 +474,17 @@ class Generator {
       case 33: return Pick(std::vector<std::string>{"name Someone", "rating 2000 1800", "ics freechess.org",
                                                   "accepted setboard", "rejected usermove", "variant normal",
                                                   "pause", "resume", "edit", "memory 16", "cores 1"});
+      case 34: return Pick(std::vector<std::string>{"option MultiPV=3", "option MultiPV=1", "option Clear Hash",
+                                                  "option OwnBook=0", "option OwnBook=1", "option Trace Log=1",
+                                                  "option Trace Log=0", "option Kibitz=1", "option Move Overhead=200",
+                                                  "option GaviotaTbCompression=4", "option Frobnicate=1",
+                                                  "option MultiPV=0", "option Clear Hash=1"});
+      case 35: return Pick(std::vector<std::string>{"exclude " + GoodMove(), "include " + GoodMove(), "exclude all",
+                                                  "include all", "exclude " + BadMove()});
+      case 36: return Pick(std::vector<std::string>{"memory 2", "memory 1", "cores 2", "cores 300",
+                                                  "egtpath gaviota /usr/share/gaviotatb/gtb4",
+                                                  "egtpath gaviota /no/such/folder", "egtpath nalimov /x"});
+      case 37: return Pick(std::vector<std::string>{"frobnicate", "setscore 10 5", "bk", "lift e2", "O-O"});
       default: return GoodMove();
     }
   }
@@ -481,7 +492,8 @@ class Generator {
   std::string BadArgument() {
     static const std::vector<std::string> commands = {
         "time", "otim", "level", "protover", "st", "sd", "ping", "memory", "cores", "rating", "result", "perft",
-        "setboard", "loadfen", "usermove", "variant", "name", "analyze", "go", "new",
+        "setboard", "loadfen", "usermove", "variant", "name", "analyze", "go", "new", "egtpath", "option",
+        "exclude", "include",
     };
     const std::string command = Pick(commands);
     if (command == "perft") {

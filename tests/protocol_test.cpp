@@ -26,6 +26,17 @@ const std::string kFeatures =
     kVersion +
     "\"\n"
     "feature name=1\n"
+    "feature smp=1\n"
+    "feature memory=1\n"
+    "feature egt=\"gaviota\"\n"
+    "feature exclude=1\n"
+    "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"OwnBook -check 1\"\n"
+    "feature option=\"GaviotaTbCompression -spin 4 1 4\"\n"
+    "feature option=\"Move Overhead -spin 50 0 5000\"\n"
+    "feature option=\"MultiPV -spin 1 1 256\"\n"
+    "feature option=\"Trace Log -check 0\"\n"
+    "feature option=\"Kibitz -check 0\"\n"
     "feature done=1\n";
 
 // Output after start-up (everything from the first prompt on).
@@ -55,6 +66,17 @@ const TranscriptCase kTranscripts[] = {
     {"UnsupportedCommandsOnlyPrompt", "otim 100\nping 1\nname someone\nrating 2000 1800\n", "> > > > > "},
     {"HintOnlyPrompts", "hint\n", "> > "},
     {"LevelAndTimePrompt", "level 40 5 0\ntime 30000\n", "> > > "},
+    // A word that is no command is a move only in a move's form.
+    {"UnknownCommand", "xboard\nfrobnicate\n", "> Error (unknown command): frobnicate\n"},
+    {"UnknownCommandPrompts", "frobnicate\n", "> Error (unknown command): frobnicate\n> "},
+    {"CommandsOfFeaturesNotAnnounced", "xboard\nsetscore 100 5\nlift e2\nbk\n",
+     "> Error (unknown command): setscore\nError (unknown command): lift\nError (unknown command): bk\n"},
+    {"AlgebraicMoveIsNoMoveForm", "xboard\nNf3\ne4\n",
+     "> Error (unknown command): Nf3\nError (unknown command): e4\n"},
+    {"CastlingFormsAreMoves", "xboard\nO-O\nO-O-O\n0-0\n0-0-0\n",
+     "> Illegal move: O-O\nIllegal move: O-O-O\nIllegal move: 0-0\nIllegal move: 0-0-0\n"},
+    {"CoordinatesWithTrailingTextAreAMove", "xboard\ne2e5+\nh9h1\n",
+     "> Illegal move: e2e5+\nError (unknown command): h9h1\n"},
 };
 
 class Transcripts : public testing::TestWithParam<TranscriptCase> {};
@@ -70,7 +92,7 @@ TEST_P(Transcripts, OutputIsExact) {
 INSTANTIATE_TEST_SUITE_P(Protocol, Transcripts, testing::ValuesIn(kTranscripts),
                          [](const testing::TestParamInfo<TranscriptCase>& info) { return info.param.name; });
 
-TEST(Protocol, ProtoverTwoSendsSevenFeatureLines) {
+TEST(Protocol, ProtoverTwoSendsTheFeatureList) {
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\nprotover 2\n");

@@ -13,6 +13,8 @@
 #include "output_text.h"
 #include "position/board.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace pv_legality {
 namespace {
 
 struct PvCase {
@@ -256,3 +258,4 @@ TEST(PrintedLinesInAGame, AreLegalAtEveryMove) {
 }
 
 }  // namespace
+}  // namespace pv_legality

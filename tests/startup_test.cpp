@@ -55,6 +55,10 @@ const IniCase kIniCases[] = {
     {"NegativeIsBroughtIntoRange", "hashsize=-64\n",
      "hashsize=-64 gives no table from 1 to 2048 MB, using 1 MB\n"},
     {"CommentsAreIgnored", "# my settings\n; hashsize=4\nhashsize=1\n", "allocating hash table of 1048576 (1MB) size\n"},
+    {"NoThreads", "threads=0\n", "Error (threads takes a number from 1 to 256, keeping 1): threads=0\n"},
+    {"TooManyThreads", "threads=4\nthreads=257\n",
+     "Error (threads takes a number from 1 to 256, keeping 4): threads=257\n"},
+    {"ThreadsNotANumber", "Threads=all \n", "Error (threads takes a number from 1 to 256, keeping 1): Threads=all\n"},
 };
 
 class IniFile : public testing::TestWithParam<IniCase> {};

@@ -11,6 +11,8 @@
 #include "output_text.h"
 #include "position/board.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace threads_protocols {
 namespace {
 
 // A game followed move by move with the engine's own generator.
@@ -187,8 +189,9 @@ TEST(XboardThreads, AnalysisUpdatesExitsAndStartsAgain) {
   ASSERT_TRUE(engine.process->WaitFor("\n 6 ", 60000));
   engine.process->Send(".");
   ASSERT_TRUE(engine.process->WaitFor("update command not implemented\n"));
-  // A new position while analysing: the analysis starts again on it.
-  engine.process->Send(std::string("setboard ") + kThreadsMateInTwo);
+  // A new position while analysing: the analysis starts again on it, and
+  // reaches the deepest iteration there.
+  engine.process->Send("setboard 8/8/8/8/8/8/8/K6k w - - 0 1");
   ASSERT_TRUE(engine.process->WaitFor("<max search depth reached", 60000));
   engine.process->Send("exit\nnew\nforce\ne2e4\nanalyze");
   ASSERT_TRUE(engine.process->WaitFor("\n 5 ", 60000));
@@ -202,6 +205,24 @@ std::string PonderedReply(const std::string& output) {
   if (open == std::string::npos) return "";
   const size_t close = output.find(')', open);
   return close == std::string::npos ? "" : output.substr(open + 1, close - open - 1);
+}
+
+// A new thread count while the engine ponders: the ponder search starts
+// again, and a ponder hit afterwards is played as usual.
+TEST(XboardThreads, CoresWhilePonderingStartsThePonderSearchAgain) {
+  XboardEngine engine;
+  engine.process->Send("new\nhard\nlevel 0 1 0\ntime 3000\notim 3000\nforce\ne2e4\ngo");
+  ASSERT_FALSE(engine.NextMove().empty());
+  ASSERT_TRUE(engine.process->WaitFor(") ", 20000));  // a pondering line
+  engine.process->Collect(300);
+  const std::string reply = PonderedReply(engine.process->Output());
+  ASSERT_FALSE(reply.empty());
+  engine.process->Send("cores 2");
+  // The pondering starts at the first iteration again.
+  ASSERT_TRUE(engine.process->WaitFor("\n 1 ", 20000));
+  ASSERT_TRUE(engine.process->WaitFor("(" + reply + ")", 20000));
+  engine.process->Send("time 3000\notim 3000\n" + reply);
+  EXPECT_FALSE(engine.NextMove().empty());
 }
 
 // A game against the engine with pondering on: its predicted reply comes
@@ -231,3 +252,4 @@ TEST(XboardThreads, PlaysAndPondersThroughHitsAndMisses) {
 }
 
 }  // namespace
+}  // namespace threads_protocols

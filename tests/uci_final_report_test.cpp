@@ -11,6 +11,8 @@
 #include "engine_process.h"
 #include "output_text.h"
 
+// Named, so that its helpers never meet another file's in a unity build.
+namespace uci_final_report {
 namespace {
 
 // An info line without what changes from one print to the next (nodes,
@@ -155,3 +157,4 @@ TEST(FinalReport, AfterAFixedDepthIsTheLastIterationOnce) {
 }
 
 }  // namespace
+}  // namespace uci_final_report

@@ -91,6 +91,9 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name GaviotaTbPath type string default <empty>",
       "option name GaviotaTbCompression type spin default 4 min 1 max 4",
       "option name Move Overhead type spin default 50 min 0 max 5000",
+      "option name Threads type spin default 1 min 1 max 256",
+      "option name MultiPV type spin default 1 min 1 max 256",
+      "option name Trace Log type check default false",
   };
   ASSERT_EQ(uci.size(), options.size() + 3);
   for (size_t i = 0; i < options.size(); ++i) EXPECT_EQ(uci[2 + i], options[i]);
@@ -123,7 +126,7 @@ TEST(Uci, XboardFirstKeepsXboard) {
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\nprotover 2\nuci\nisready\n");
   EXPECT_NE(t.output.find("feature done=1\n"), std::string::npos);
-  EXPECT_NE(t.output.find("Illegal move: uci\n"), std::string::npos);
+  EXPECT_NE(t.output.find("Error (unknown command): uci\n"), std::string::npos);
   EXPECT_EQ(t.output.find("uciok"), std::string::npos);
   EXPECT_EQ(t.output.find("readyok"), std::string::npos);
 }
@@ -423,14 +426,14 @@ TEST(Uci, OptionsAreSetOrRefused) {
   engine.Send("setoption name Ponder value maybe");
   engine.Send("setoption name OwnBook value false");
   engine.Send("setoption name Clear Hash");
-  engine.Send("setoption name Threads value 4");
+  engine.Send("setoption name Frobnicate value 4");
   engine.Send("setoption name GaviotaTbCompression value 7");
   engine.Sync();
   const std::string out = engine.Since(at);
   EXPECT_NE(out.find("info string Hash cannot be 4096"), std::string::npos) << out;
   EXPECT_NE(out.find("info string Move Overhead cannot be lots"), std::string::npos) << out;
   EXPECT_NE(out.find("info string Ponder cannot be maybe"), std::string::npos) << out;
-  EXPECT_NE(out.find("info string no option named Threads"), std::string::npos) << out;
+  EXPECT_NE(out.find("info string no option named Frobnicate"), std::string::npos) << out;
   EXPECT_NE(out.find("info string GaviotaTbCompression cannot be 7"), std::string::npos) << out;
   EXPECT_EQ(Lines(out).size(), 6u) << out;  // five refusals and readyok
   // The table of 4 MB is in use by now: the handshake says so.
@@ -441,6 +444,102 @@ TEST(Uci, OptionsAreSetOrRefused) {
   engine.Send("go depth 4");
   EXPECT_FALSE(engine.BestMove().empty());
 }
+
+// Threads, MultiPV and the trace log, as xboard's GUI has them too; the
+// handshake shows the values set.
+TEST(Uci, ThreadsMultiPvAndTraceLogAreSetOrRefused) {
+  UciEngine engine;
+  const size_t at = engine.Size();
+  engine.Send("setoption name Threads value 4");
+  engine.Send("setoption name Threads value 0");
+  engine.Send("setoption name Threads value 257");
+  engine.Send("setoption name MultiPV value 3");
+  engine.Send("setoption name MultiPV value 0");
+  engine.Send("setoption name multipv value many");
+  engine.Send("setoption name Trace Log value maybe");
+  engine.Sync();
+  EXPECT_EQ(engine.Since(at),
+            "info string Threads cannot be 0 (a number from 1 to 256), unchanged\n"
+            "info string Threads cannot be 257 (a number from 1 to 256), unchanged\n"
+            "info string MultiPV cannot be 0 (a number from 1 to 256), unchanged\n"
+            "info string MultiPV cannot be many (a number from 1 to 256), unchanged\n"
+            "info string Trace Log cannot be maybe (true or false), unchanged\n"
+            "readyok\n");
+  engine.Send("uci");
+  EXPECT_TRUE(engine.WaitFor("option name Threads type spin default 4 min 1 max 256\n"
+                             "option name MultiPV type spin default 3 min 1 max 256\n"
+                             "option name Trace Log type check default false\n"));
+}
+
+TEST(Uci, ThreadsAndTraceLogDefaultsComeFromTheSettingsFile) {
+  UciEngine engine("threads=6\nlogfile=1\n");
+  const std::string& out = engine.process->Output();
+  EXPECT_NE(out.find("option name Threads type spin default 6 min 1 max 256\n"), std::string::npos);
+  EXPECT_NE(out.find("option name Trace Log type check default true\n"), std::string::npos);
+}
+
+// The log starts with the option and ends with it.
+TEST(Uci, TraceLogStartsAndEnds) {
+  UciEngine engine;
+  engine.Send("setoption name Trace Log value true");
+  engine.Send("position startpos moves e2e4");
+  engine.Send("setoption name Trace Log value false");
+  engine.Send("position startpos moves d2d4");
+  engine.Sync();
+  engine.process->Send("quit");
+  EXPECT_EQ(engine.process->WaitExit(), 0);
+  const std::string log = ReadTheLog(engine.folder);
+  EXPECT_NE(log.find("> Received position startpos moves e2e4\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("d2d4"), std::string::npos) << log;
+  engine.Start();  // for the fixture's own quit
+}
+
+struct SearchMovesCase {
+  const char* name;
+  const char* go;
+  int depth;            // of the last info line
+  const char* message;  // an info string the engine gives; empty: none
+  const char* best;     // the bestmove starts so
+};
+
+const SearchMovesCase kSearchMoves[] = {
+    {"OneMove", "go depth 3 searchmoves a2a3", 3, "", "a2a3"},
+    {"TwoMovesThenAKeyword", "go searchmoves h2h3 h2h4 depth 2", 2, "", "h2h"},
+    {"IllegalMoveSkipped", "go searchmoves e2e5 b1a3 depth 2", 2,
+     "info string go: searchmoves e2e5 is no legal move, skipped", "b1a3"},
+    {"NoLegalMoveSearchesAll", "go searchmoves e2e5 xyz depth 2", 2,
+     "info string go: searchmoves names no legal move, every move is searched", ""},
+    {"EmptyList", "go depth 2 searchmoves", 2,
+     "info string go: searchmoves names no legal move, every move is searched", ""},
+};
+
+class SearchMoves : public testing::TestWithParam<SearchMovesCase> {};
+
+// The bestmove is one of the moves listed (the engine's own guarantee), and
+// the words after the list are go's again: the depth holds.
+TEST_P(SearchMoves, LimitTheMoveSent) {
+  const SearchMovesCase& c = GetParam();
+  UciEngine engine;
+  engine.Send("position startpos");
+  const size_t at = engine.Size();
+  engine.Send(c.go);
+  const std::string best = engine.BestMove();
+  ASSERT_FALSE(best.empty());
+  const std::string said = engine.Since(at);
+  EXPECT_EQ(best.substr(0, std::string(c.best).size()), c.best);
+  if (*c.message) {
+    EXPECT_NE(said.find(std::string(c.message) + "\n"), std::string::npos) << said;
+  } else {
+    EXPECT_EQ(said.find("info string"), std::string::npos) << said;
+  }
+  EXPECT_EQ(Field(engine.LastInfo(engine.process->Mark()), "depth"), c.depth) << said;
+  // The next search has every move again.
+  engine.Send("go depth 1");
+  EXPECT_FALSE(engine.BestMove().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Uci, SearchMoves, testing::ValuesIn(kSearchMoves),
+                         [](const testing::TestParamInfo<SearchMovesCase>& info) { return info.param.name; });
 
 TEST(Uci, BookMoveUnlessOwnBookIsOff) {
   for (const bool own : {true, false}) {
@@ -464,6 +563,24 @@ TEST(Uci, BookMoveUnlessOwnBookIsOff) {
       EXPECT_EQ(engine.Since(at).find("book"), std::string::npos);
     }
   }
+}
+
+// A book move outside the moves a search may play is not played.
+TEST(Uci, SearchMovesKeepTheBookToTheList) {
+  UciEngine engine;
+  book_test::WriteKeyFiles(engine.folder);
+  engine.folder.Write(MAIN_BOOK_FILE, book_test::MainBookOf("a3! e5!"));
+  engine.process->Send("quit");
+  engine.process->WaitExit();
+  engine.Start();  // the book is read at start-up
+  engine.Send("position startpos");
+  const size_t at = engine.Size();
+  engine.Send("go wtime 10000 btime 10000 searchmoves g1f3");
+  const std::string best = engine.BestMove();
+  EXPECT_EQ(best.substr(0, best.find(' ')), "g1f3");
+  EXPECT_EQ(engine.Since(at).find("book"), std::string::npos);
+  engine.Send("go wtime 10000 btime 10000 searchmoves g1f3 a2a3");
+  EXPECT_EQ(engine.BestMove(), "a2a3");
 }
 
 // Debian's tables hold three pieces only: they answer, but without the

@@ -1,0 +1,122 @@
+// Changes a running search must never see happen: a table of another size,
+// a cleared table, tablebases started again. Commands are also read from
+// inside the search, so both protocols queue such changes here, and they are
+// applied only while no search runs: at once when the command came at an
+// idle moment, else at the next idle point or before the next search
+// starts, whichever comes first.
+#include <cstdarg>
+
+#include "engine/engine.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
+constexpr const char* EMPTY_FOLDER = "<empty>";
+
+bool bSearchRunning = false;
+int nPendingHashMb = 0;  // 0: no size asked for
+bool bPendingClear = false;
+bool bPendingTablebases = false;
+
+int CurrentHashMb() { return static_cast<int>(nHashEntries / ENTRIES_PER_MB); }
+
+// A line about an applied change: an info string in UCI, a line of its own
+// (also in the log) in xboard.
+void Tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Tell(const char* format, ...) {
+  char text[INPUT_LINE_SIZE + 128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (bUci) {
+    std::printf("info string %s\n", text);
+  } else {
+    Report("%s\n", text);
+  }
+}
+
+// A table that cannot be had leaves the old one, or at worst a small one.
+void ResizeHashTable(int megabytes) {
+  const u32 previous = nHashEntries;
+  FreeHashTable();
+  nHashEntries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
+  if (AllocHashTable()) {
+    if (!bUci) ReportHashTableSize();
+    return;
+  }
+  if (bUci) {
+    std::printf("info string no memory for a table of %d MB, keeping %u MB\n", megabytes, previous / ENTRIES_PER_MB);
+  } else {
+    Report("Error (no memory for a table of %d MB, keeping %u MB): memory\n", megabytes, previous / ENTRIES_PER_MB);
+  }
+  nHashEntries = previous;
+  if (AllocHashTable()) return;
+  nHashEntries = ENTRIES_PER_MB;
+  AllocHashTable();
+}
+
+void ClearTable() {
+  ClearHashTable();
+  ResetHistoryAndKillers();
+  LogPrint("< hash table cleared\n");
+}
+
+void StartTablebasesAgain() {
+  int answered = 0;
+  const char* folder = szTablebaseFolder[0] ? szTablebaseFolder : EMPTY_FOLDER;
+  if (RestartTablebases(&answered)) {
+    Tell("tablebases found in %s", folder);
+  } else if (answered) {
+    const char* sizes = answered == 1 ? "three" : (answered == 2 ? "four" : "three and four");
+    Tell("tablebases in %s only for %s pieces: not used without the five-piece ones", folder, sizes);
+  } else {
+    Tell("no tablebases in %s", folder);
+  }
+}
+
+}  // namespace
+
+void RequestHashSize(long long megabytes) {
+  int clamped = 0;
+  nPendingHashMb = HashSizeMegabytes(megabytes, &clamped);
+}
+
+void RequestClearHash() { bPendingClear = true; }
+
+void RequestTablebaseRestart() { bPendingTablebases = true; }
+
+int SettingsPending() {
+  return (nPendingHashMb && nPendingHashMb != CurrentHashMb()) || bPendingClear || bPendingTablebases;
+}
+
+void ApplyPendingOptions() {
+  if (bSearchRunning) return;
+  // Only a size that differs from the table's costs a new table.
+  if (nPendingHashMb && nPendingHashMb != CurrentHashMb()) ResizeHashTable(nPendingHashMb);
+  nPendingHashMb = 0;
+  if (bPendingClear) {
+    bPendingClear = false;
+    ClearTable();
+  }
+  if (bPendingTablebases) {
+    bPendingTablebases = false;
+    StartTablebasesAgain();
+  }
+}
+
+int RunSearch() {
+  ApplyPendingOptions();
+  bSearchRunning = true;
+  const int score = Think();
+  bSearchRunning = false;
+  return score;
+}
+
+int SearchRunning() { return bSearchRunning; }
+
+void ReportHashTableSize() {
+  const unsigned long long bytes = static_cast<unsigned long long>(nHashEntries) * sizeof(HashEntry);
+  Report("allocating hash table of %llu (%dMB) size\n", bytes, static_cast<int>(bytes >> 20));
+}

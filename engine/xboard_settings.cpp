@@ -1,0 +1,73 @@
+// xboard's common engine settings, which the GUI sends before each game to
+// every engine that asks for them: memory (the transposition table's size),
+// cores (threads of the search) and egtpath (the tablebase folder). They
+// win over Tharlen.ini for the rest of the run. A bad value is answered
+// with an Error line and changes nothing.
+#include <cstring>
+#include <strings.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+constexpr const char* TABLEBASE_TYPE = "gaviota";
+
+// "Error (reason): the command line".
+void RefuseSetting(const char* reason) {
+  char line[INPUT_LINE_SIZE];
+  CopyTrimmed(szInputLine, line, sizeof line);
+  Report("Error (%s): %s\n", reason, line);
+}
+
+}  // namespace
+
+void SettleSettings() {
+  ApplyPendingOptions();
+  if (SettingsPending()) RestartAnalysis();
+}
+
+void CommandMemory() {
+  long long megabytes = 0;
+  if (!ReadOnlyInteger(CommandArguments(), megabytes) || megabytes < 1) {
+    RefuseSetting("memory takes a size in MB, at least 1");
+  } else {
+    RequestHashSize(megabytes);
+    SettleSettings();
+  }
+  CommandDone("memory");
+}
+
+// The count counts from the next search on; a search in progress keeps its
+// threads, but a ponder search starts again with the new count.
+void CommandCores() {
+  long long cores = 0;
+  if (!ReadOnlyInteger(CommandArguments(), cores) || cores < 1 || cores > MAX_THREADS) {
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "cores takes a number from 1 to %d", MAX_THREADS);
+    RefuseSetting(reason);
+  } else if (nThreads != cores) {
+    nThreads = static_cast<int>(cores);
+    RestartPonderSearch();
+  }
+  CommandDone("cores");
+}
+
+// The folder is the rest of the line, blanks inside it included; the
+// library is all it is handed to.
+void CommandEgtPath() {
+  const char* p = CommandArguments();
+  char type[INPUT_LINE_SIZE];
+  char folder[INPUT_LINE_SIZE];
+  const bool haveType = ReadWord(p, type, sizeof type);
+  CopyTrimmed(p, folder, sizeof folder);
+  if (!haveType || !folder[0]) {
+    RefuseSetting("egtpath needs a type and a folder");
+  } else if (strcasecmp(type, TABLEBASE_TYPE) != 0) {
+    RefuseSetting("only gaviota tablebases are known");
+  } else if (!SetTablebaseFolder(folder)) {
+    RefuseSetting("folder name too long");
+  } else {
+    SettleSettings();
+  }
+  CommandDone("egtpath");
+}
