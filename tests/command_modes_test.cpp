@@ -157,18 +157,26 @@ TEST(DeferredCommands, ActWhenHandledAgain) {
 }
 
 // The thread count changes at once for the next search; a bad one changes
-// nothing.
+// nothing. A thinking search keeps its threads; a ponder search stops to
+// start again with the new count.
 TEST(Settings, CoresSetTheThreadsOfTheNextSearch) {
   ResetAll();
-  nEngineMode = ENGINE_PONDERING;
+  nEngineMode = ENGINE_THINKING;
   EXPECT_EQ(HandleLine("cores 4"), "");
   EXPECT_EQ(nThreads, 4);
+  EXPECT_EQ(nEngineCommand, COMMAND_NONE);
+  nEngineMode = ENGINE_PONDERING;
   EXPECT_EQ(HandleLine("cores 0"), "Error (cores takes a number from 1 to 256): cores 0\n");
   EXPECT_EQ(HandleLine("cores 257"), "Error (cores takes a number from 1 to 256): cores 257\n");
+  EXPECT_EQ(HandleLine("cores 4"), "");
   EXPECT_EQ(nThreads, 4);
+  EXPECT_EQ(nEngineCommand, COMMAND_NONE);
   EXPECT_EQ(HandleLine("cores 256"), "");
   EXPECT_EQ(nThreads, 256);
-  EXPECT_EQ(nEngineCommand, COMMAND_NONE);
+  EXPECT_EQ(nEngineCommand, COMMAND_ABORT);
+  nThreads = 1;
+  nEngineCommand = COMMAND_NONE;
+  nEngineMode = ENGINE_IDLE;
 }
 
 TEST(Settings, OptionsSetTheirValues) {

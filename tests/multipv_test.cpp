@@ -3,11 +3,13 @@
 // what the engine plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine_process.h"
 #include "output_text.h"
 #include "search/search.h"
 #include "test_support.h"
@@ -134,6 +136,142 @@ TEST(RootExclusions, EveryMoveExcludedLeavesNoMove) {
   EXPECT_EQ(RootPV.nCount, 0);
   EXPECT_EQ(SavedPV.nCount, 0);
   Restore();
+}
+
+// ---- Through the real engine --------------------------------------------------------
+
+struct RankedLine {
+  int nDepth;
+  int nRank;
+  int nScore;
+  std::string first;
+};
+
+// The info lines of a UCI search with their ranks (0 when a line has none).
+std::vector<RankedLine> RankedLines(const std::string& text) {
+  std::vector<RankedLine> lines;
+  for (const std::string& line : SplitLines(text)) {
+    if (line.rfind("info depth ", 0) != 0) continue;
+    const std::vector<std::string> words = SplitWords(line);
+    RankedLine ranked{0, 0, 0, ""};
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i] == "depth") ranked.nDepth = std::stoi(words[i + 1]);
+      if (words[i] == "multipv") ranked.nRank = std::stoi(words[i + 1]);
+      if (words[i] == "cp") ranked.nScore = std::stoi(words[i + 1]);
+      if (words[i] == "pv") ranked.first = words[i + 1];
+    }
+    lines.push_back(ranked);
+  }
+  return lines;
+}
+
+// Runs one UCI search in a fresh engine; its output from the go on.
+std::string UciSearch(const std::vector<std::string>& setup, const std::string& go) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("uci\nsetoption name OwnBook value false");
+  for (const std::string& line : setup) engine.Send(line);
+  const size_t from = engine.Output().size();
+  engine.Send(go);
+  EXPECT_TRUE(engine.WaitFor("bestmove ", 60000));
+  EXPECT_TRUE(engine.WaitFor("\n"));
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+  return engine.Output().substr(from);
+}
+
+std::string BestMoveOf(const std::string& text) {
+  return SplitWords(text.substr(text.rfind("bestmove "))).at(1);
+}
+
+TEST(MultiPvUci, EveryDepthRanksItsLines) {
+  const std::string out = UciSearch({"setoption name MultiPV value 3", std::string("position fen ") + kLinesMiddlegame},
+                                    "go depth 6");
+  const std::vector<RankedLine> lines = RankedLines(out);
+  for (int depth = 1; depth <= 6; ++depth) {
+    std::vector<RankedLine> iteration;
+    for (const RankedLine& line : lines) {
+      if (line.nDepth == depth) iteration.push_back(line);
+    }
+    ASSERT_EQ(iteration.size(), 3u) << "depth " << depth << "\n" << out;
+    std::set<std::string> firstMoves;
+    for (int rank = 1; rank <= 3; ++rank) {
+      EXPECT_EQ(iteration[rank - 1].nRank, rank) << out;
+      firstMoves.insert(iteration[rank - 1].first);
+      if (rank > 1) {
+        EXPECT_GE(iteration[rank - 2].nScore, iteration[rank - 1].nScore) << out;
+      }
+    }
+    EXPECT_EQ(firstMoves.size(), 3u) << "depth " << depth;
+  }
+  std::string first;
+  for (const RankedLine& line : lines) {
+    if (line.nRank == 1) first = line.first;
+  }
+  EXPECT_EQ(BestMoveOf(out), first) << out;
+}
+
+TEST(MultiPvUci, MoreLinesThanMovesShowsEveryMove) {
+  const std::string out =
+      UciSearch({"setoption name MultiPV value 10", std::string("position fen ") + kThreeMoves}, "go depth 4");
+  int deepest = 0;
+  for (const RankedLine& line : RankedLines(out)) deepest = std::max(deepest, line.nRank);
+  EXPECT_EQ(deepest, 3) << out;
+}
+
+// One line, as ever: no rank in the info lines.
+TEST(MultiPvUci, OneLineHasNoRank) {
+  const std::string out = UciSearch({std::string("position fen ") + kLinesMiddlegame}, "go depth 5");
+  EXPECT_EQ(out.find("multipv"), std::string::npos) << out;
+}
+
+TEST(SearchMovesUci, OnlyTheListedMovesAreSearched) {
+  const std::string out = UciSearch({"position startpos"}, "go searchmoves a2a3 h2h4 depth 6");
+  for (const RankedLine& line : RankedLines(out)) {
+    EXPECT_TRUE(line.first == "a2a3" || line.first == "h2h4") << out;
+  }
+  const std::string best = BestMoveOf(out);
+  EXPECT_TRUE(best == "a2a3" || best == "h2h4") << out;
+}
+
+// xboard: thinking lines during analysis.
+std::vector<Shown> XboardAnalysis(const std::vector<std::string>& setup, int depth) {
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard\nprotover 2\npost");
+  for (const std::string& line : setup) engine.Send(line);
+  const size_t from = engine.Output().size();
+  engine.Send("analyze");
+  EXPECT_TRUE(engine.WaitFor("\n" + std::string(depth < 10 ? " " : "") + std::to_string(depth + 1) + " ", 60000));
+  engine.Send("exit\nquit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+  return ThinkingLines(engine.Output().substr(from));
+}
+
+TEST(MultiPvXboard, AnalysisShowsTheLines) {
+  const std::vector<Shown> lines =
+      XboardAnalysis({"option MultiPV=2", std::string("setboard ") + kLinesMiddlegame}, 5);
+  for (int depth = 1; depth <= 5; ++depth) {
+    const std::vector<Shown> iteration = AtDepth(lines, depth);
+    ASSERT_EQ(iteration.size(), 2u) << "depth " << depth;
+    EXPECT_NE(iteration[0].moves.at(0), iteration[1].moves.at(0));
+  }
+}
+
+// The two moves the analysis shows first are left out: it finds others.
+TEST(ExcludeXboard, AnalysisLeavesTheMovesOut) {
+  const std::string setboard = std::string("setboard ") + kLinesMiddlegame;
+  const std::vector<Shown> before = AtDepth(XboardAnalysis({"option MultiPV=2", setboard}, 6), 6);
+  ASSERT_EQ(before.size(), 2u);
+  const std::string first = before[0].moves.at(0), second = before[1].moves.at(0);
+  const std::vector<Shown> lines = XboardAnalysis({setboard, "exclude " + first, "exclude " + second}, 6);
+  ASSERT_FALSE(lines.empty());
+  for (const Shown& line : lines) {
+    EXPECT_NE(line.moves.at(0), first);
+    EXPECT_NE(line.moves.at(0), second);
+  }
 }
 
 }  // namespace
