@@ -90,7 +90,9 @@ const ModeCase kCases[] = {
     {"option Kibitz=1", A, NONE, 0, ""},
     {"option Move Overhead=100", A, NONE, 0, ""},
     {"cores 4", A, NONE, 0, ""},
-    {"cores 4", P, NONE, 0, ""},
+    {"cores 4", T, NONE, 0, ""},
+    // A ponder search starts again with the new count.
+    {"cores 4", P, ABORT, 0, ""},
 };
 
 std::string CaseName(const testing::TestParamInfo<ModeCase>& info) {

@@ -119,12 +119,14 @@ TEST(XboardSettings, ATableThatCannotBeHadKeepsTheOldOne) {
 
 // ---- While a search runs ---------------------------------------------------------------
 
-// The changes that wait for the search, sent while it runs.
-void SendWaitingChanges(XboardEngine& engine) {
+// The changes that wait for the search, sent while it runs. (A new thread
+// count would start a ponder search again: it is sent only where the
+// search keeps running.)
+void SendWaitingChanges(XboardEngine& engine, bool withCores = true) {
   engine.Send("memory 4");
   engine.Send("option Clear Hash");
   engine.Send("egtpath gaviota /no/such/folder");
-  engine.Send("cores 2");
+  if (withCores) engine.Send("cores 2");
   engine.Send("option MultiPV=3");
 }
 
@@ -170,7 +172,7 @@ TEST(XboardSettings, PonderingKeepsTableAndTablebasesUntilTheSearchEnds) {
   ASSERT_TRUE(engine.WaitFor("\nmove "));
   ASSERT_TRUE(engine.WaitFor(") "));  // a line of the ponder search: its predicted reply in brackets
   const size_t pondering = engine.Size();
-  SendWaitingChanges(engine);
+  SendWaitingChanges(engine, false);
   engine.Send("exclude e7e5");  // Black's move: legal in the GUI's position
   engine.Send("exclude e2e4");  // White's: not
   engine.Sync();

@@ -177,6 +177,30 @@ const AskCase kAskCases[] = {
 INSTANTIATE_TEST_SUITE_P(Positions, TablebaseWhoAsks, testing::ValuesIn(kAskCases),
                          [](const testing::TestParamInfo<AskCase>& info) { return info.param.name; });
 
+// Helper threads probe too, one at a time: the stand-in keeps no lock of its
+// own, and every probe it records is whole.
+TEST_F(TablebaseSearchTest, ThreadsProbeOneAtATime) {
+  gtb_double::SetDefault(NotFound());
+  ASSERT_TRUE(Position(kFiveWhite));
+  nEngineMode = ENGINE_IDLE;
+  nHardLimit = nThinkTime = nTimeLeft = NO_TIME_LIMIT;
+  nDepthLimit = 7;
+  nThreads = 3;
+  {
+    StdoutCapture quiet;
+    Think();
+  }
+  nThreads = 1;
+  nDepthLimit = MAX_PLY;
+  EXPECT_GT(HelperNodes(), 0u);
+  const std::vector<Call> probes = gtb_double::Probes();
+  ASSERT_FALSE(probes.empty());
+  for (const Call& probe : probes) {
+    EXPECT_TRUE(probe.terminated);
+    EXPECT_LE(probe.whiteSquares.size() + probe.blackSquares.size(), 5u);
+  }
+}
+
 TEST_F(TablebaseSearchTest, RootIsNeverAskedEvenWithTwoKings) {
   ASSERT_TRUE(Position("8/8/8/4k3/8/8/8/K7 w - - 0 1"));
   gtb_double::SetDefault(Found(tb_DRAW));
