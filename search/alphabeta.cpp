@@ -181,7 +181,9 @@ void LeaveOutRootMoves(MoveList& moves) {
   int kept = 0;
   for (int i = 0; i < moves.nCount; ++i) {
     bool listed = false;
-    for (int j = 0; j < RootExclusions.nCount && !listed; ++j) listed = SameMove(moves.aMoves[i], RootExclusions.aMoves[j]);
+    for (int j = 0; j < RootExclusions.nCount && !listed; ++j) {
+      listed = SameMove(moves.aMoves[i], RootExclusions.aMoves[j]);
+    }
     if (!listed) moves.aMoves[kept++] = moves.aMoves[i];
   }
   moves.nCount = static_cast<u16>(kept);

@@ -222,7 +222,8 @@ int SearchLines(int nDepth, int count, const Board& board, u8 side, const Move* 
 int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves,
                    const MoveList& excluded) {
   // Helpers search the best line only.
-  const int lines = nSearchThread == 0 && nMultiPV > 1 ? std::min(nMultiPV, AllowedRootMoves(board, side, excluded)) : 1;
+  int lines = 1;
+  if (nSearchThread == 0 && nMultiPV > 1) lines = std::min(nMultiPV, AllowedRootMoves(board, side, excluded));
   if (lines > 1) return SearchLines(nDepth, lines, board, side, history, moves, excluded);
   PrepareIteration(board, side, history, moves);
   RootExclusions.nCount = excluded.nCount;
