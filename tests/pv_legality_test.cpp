@@ -4,7 +4,6 @@
 // Each line is played move by move with the engine's own move generator.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,8 +90,18 @@ std::string CheckLine(const std::string& fen, const std::vector<std::string>& be
 // ---- xboard's thinking lines ---------------------------------------------------------
 
 // "depth score time nodes [(ponder move)] moves...", the first move perhaps
-// marked "!" or "?".
-const std::regex kThinkingLine(R"(^ *\d+ +-?\d+ +\d+ +\d+ (.*)$)");
+// marked "!" or "?": four numbers (the score may be negative) and the rest.
+bool SplitThinkingLine(const std::string& line, std::vector<std::string>& rest) {
+  const std::vector<std::string> words = SplitWords(line);
+  if (words.size() < 4 || line.empty() || line[0] == '\t') return false;
+  for (int i = 0; i < 4; ++i) {
+    const std::string& number = words[i];
+    const size_t digits = number.find_first_not_of("0123456789", i == 1 && number[0] == '-' ? 1 : 0);
+    if (digits != std::string::npos || number == "-") return false;
+  }
+  rest.assign(words.begin() + 4, words.end());
+  return true;
+}
 
 struct ThinkingLine {
   std::string ponder;  // the predicted reply in brackets, when pondering
@@ -100,10 +109,10 @@ struct ThinkingLine {
 };
 
 bool ParseThinkingLine(const std::string& line, ThinkingLine& parsed) {
-  std::smatch match;
-  if (!std::regex_match(line, match, kThinkingLine)) return false;
+  std::vector<std::string> rest;
+  if (!SplitThinkingLine(line, rest)) return false;
   parsed = ThinkingLine{};
-  for (std::string word : SplitWords(match[1].str())) {
+  for (std::string word : rest) {
     if (word.size() > 2 && word.front() == '(' && word.back() == ')') {
       parsed.ponder = word.substr(1, word.size() - 2);
       continue;
