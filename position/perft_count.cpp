@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "position/bitboards.h"
-#include "position/castle_rights.h"
+#include "position/castling.h"
 #include "position/occupied.h"
 
 namespace {
@@ -31,6 +31,7 @@ struct BitCount {
   int nPins;
   int aPinSquare[MAX_PINS];
   Bitboard aPinLine[MAX_PINS];  // from the king to the pinner, the pinner included
+  const Board* pBoard;          // where a Chess960 board keeps its castling rooks
 };
 
 Bitboard Pieces(const BitCount& c, u8 color, u8 type) { return c.aByCell[color | type]; }
@@ -165,6 +166,40 @@ int CountEnPassant(const BitCount& c, u8 sqEp) {
   return n;
 }
 
+// The squares of a rank from one square to another, both included.
+Bitboard RankSpan(int a, int b) {
+  const int first = a < b ? a : b;
+  const int last = a < b ? b : a;
+  return (SquareBit(last) << 1) - SquareBit(first);
+}
+
+// One Chess960 castling as the generator has it: the squares between free
+// but for the king and its rook, the king's way unattacked as the board
+// stands, and its new square unattacked once both have moved.
+bool Chess960CastlingLegal(const BitCount& c, u16 flags) {
+  const int king0x88 = 16 * (c.king >> 3) + (c.king & 7);
+  const int rook = Square64(CastleRookHome(*c.pBoard, CastleRight(c.side, flags)));
+  const int kingTo = Square64(CastleKingTarget(king0x88, flags));
+  const int rookTo = Square64(CastleRookTarget(king0x88, flags));
+  const Bitboard both = SquareBit(c.king) | SquareBit(rook);
+  if (c.occupied & ~both & (RankSpan(c.king, rook) | RankSpan(kingTo, rookTo) | RankSpan(c.king, kingTo))) {
+    return false;
+  }
+  const int step = kingTo < c.king ? 1 : -1;
+  for (int s = kingTo; s != c.king; s += step) {
+    if (Attacked(c, s, c.occupied, 0)) return false;
+  }
+  return !Attacked(c, kingTo, (c.occupied ^ both) | SquareBit(kingTo) | SquareBit(rookTo), 0);
+}
+
+int CountChess960Castlings(const BitCount& c, u8 rights) {
+  rights &= ColorRights(c.side);
+  int n = 0;
+  if (rights & CastleRight(c.side, MF_CASTLE_K)) n += Chess960CastlingLegal(c, MF_CASTLE_K);
+  if (rights & CastleRight(c.side, MF_CASTLE_Q)) n += Chess960CastlingLegal(c, MF_CASTLE_Q);
+  return n;
+}
+
 int CountKingMoves(const BitCount& c, u8 rights, bool inCheck) {
   const Bitboard without = c.occupied ^ SquareBit(c.king);
   int n = 0;
@@ -235,11 +270,35 @@ int CountPrepared(BitCount& c, u8 rights, bool inCheck, u8 sqEp) {
   return n < MAX_MOVES ? n : MAX_MOVES;
 }
 
+// Castling: the king and the rook each leave one square for another (or stay).
+void PlayCastlingOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
+  const u8 color = PieceColor(board.aCell[move.sqFrom]);
+  const int rookFrom = CastleRookHome(board, CastleRight(color, move.wFlags));
+  const int rookTo = CastleRookTarget(move.sqFrom, move.wFlags);
+  byCell[color | KING] ^= SquareBit(Square64(move.sqFrom)) ^ SquareBit(Square64(move.sqTo));
+  byCell[color | ROOK] ^= SquareBit(Square64(rookFrom)) ^ SquareBit(Square64(rookTo));
+}
+
+// CountPrepared for either rule set: a Chess960 board counts its castlings
+// by the general rule instead of the fixed squares'.
+template <bool Chess960>
+int CountFor(BitCount& c, u8 rights, bool inCheck, u8 sqEp) {
+  if constexpr (!Chess960) return CountPrepared(c, rights, inCheck, sqEp);
+  const int n = CountPrepared(c, 0, inCheck, sqEp) + (inCheck ? 0 : CountChess960Castlings(c, rights));
+  return n < MAX_MOVES ? n : MAX_MOVES;
+}
+
 // The pieces after a move, as MakeMove would leave them on the board.
+template <bool Chess960>
 void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
   const int from = move.sqFrom;
   const int to = move.sqTo;
   const u16 flags = move.wFlags;
+  // A Chess960 king may castle onto its own rook's square.
+  if (Chess960 && (flags & MF_CASTLE)) {
+    PlayCastlingOnBitboards(board, move, byCell);
+    return;
+  }
   const u8 mover = board.aCell[from];
   const u8 color = PieceColor(mover);
   const Bitboard toBit = SquareBit(Square64(to));
@@ -253,21 +312,22 @@ void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
     byCell[mover] ^= toBit;
     byCell[color | (flags & MF_PROMO_MASK)] ^= toBit;
   }
-  if (PieceType(mover) != KING) return;
+  if (Chess960 || PieceType(mover) != KING) return;
   if (flags & MF_CASTLE_K) byCell[color | ROOK] ^= SquareBit(Square64(to + 1)) | SquareBit(Square64(from + 1));
   if (flags & MF_CASTLE_Q) byCell[color | ROOK] ^= SquareBit(Square64(to - 2)) | SquareBit(Square64(from - 1));
 }
 
-}  // namespace
-
-int CountLegalMovesOnBitboards(const Board& board, u8 side) {
+template <bool Chess960>
+int CountLegalMoves(const Board& board, u8 side) {
   BitCount c;
+  c.pBoard = &board;
   ReadPieces(board, c.aByCell);
   Prepare(c, side, SqKing(board, ColorIndex(side)));
-  return CountPrepared(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board));
+  return CountFor<Chess960>(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board));
 }
 
-uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count) {
+template <bool Chess960>
+uint64_t CountReplies(const Board& board, u8 side, const Move* list, int count) {
   Bitboard pieces[64];
   ReadPieces(board, pieces);
   const u8 enemy = side ^ COLOR_MASK;
@@ -276,17 +336,31 @@ uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, 
   for (int i = 0; i < count; ++i) {
     const Move& move = list[i];
     BitCount c;
+    if constexpr (Chess960) c.pBoard = &board;
     std::memcpy(c.aByCell + WHITE, pieces + WHITE, 6 * sizeof(Bitboard));
     std::memcpy(c.aByCell + BLACK, pieces + BLACK, 6 * sizeof(Bitboard));
-    PlayOnBitboards(board, move, c.aByCell);
+    PlayOnBitboards<Chess960>(board, move, c.aByCell);
     Prepare(c, enemy, sqEnemyKing);
     // What MakeMove would leave: the rights, the check mark, and the pawn
     // that stepped two.
-    const u8 rights = static_cast<u8>(CastleRights(board) & ~(CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo]));
-    const bool stepsTwo = PieceType(board.aCell[move.sqFrom]) == PAWN &&
-                          (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
+    const u8 mover = board.aCell[move.sqFrom];
+    const u8 rights = Chess960 ? RightsAfterMove(board, move.sqFrom, move.sqTo, mover)
+                               : static_cast<u8>(CastleRights(board) & ~(CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo]));
+    const bool stepsTwo = PieceType(mover) == PAWN && (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
     total += static_cast<uint64_t>(
-        CountPrepared(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE));
+        CountFor<Chess960>(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE));
   }
   return total;
+}
+
+}  // namespace
+
+// A board of normal chess counts without the Chess960 castling rules.
+int CountLegalMovesOnBitboards(const Board& board, u8 side) {
+  return IsChess960Board(board) ? CountLegalMoves<true>(board, side) : CountLegalMoves<false>(board, side);
+}
+
+uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count) {
+  return IsChess960Board(board) ? CountReplies<true>(board, side, list, count)
+                                : CountReplies<false>(board, side, list, count);
 }
