@@ -172,6 +172,9 @@ void RequestUciSearch(const char* text);
 void StopUciSearch();
 // position: the rest of the line after the command word.
 void SetUciPosition(const char* text);
+// A move of the game in UCI's form: promotions with a lower-case letter, and
+// Chess960 castling as the king's move onto its own rook (e1h1).
+char* UciMoveText(char* buffer, const Move& move);
 int UciSearchRequested();
 void RunUciSearch();
 
@@ -211,6 +214,11 @@ bool ChooseMoveToSend(Move& move);
 // The opponent's reply the search's line expects after its first move; not
 // yet tested for legality.
 bool PredictedReply(Move& predicted);
+
+// ---- The variant (variant.cpp) -------------------------------------------------------
+// xboard's variant command: normal chess or fischerandom (Chess960) for the
+// game that new has just started.
+void CommandVariant();
 
 // ---- A game (game.cpp) -----------------------------------------------------------
 // A new game: the initial position, and a clean slate for the search.

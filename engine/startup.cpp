@@ -57,6 +57,7 @@ void ResetEngineState() {
   nHardLimit = 0;
   nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
   szInputLine[0] = szCommand[0] = 0;
+  bChess960 = 0;
 }
 
 void StartEngine() {

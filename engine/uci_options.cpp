@@ -126,6 +126,7 @@ void PrintUciOptions() {
   std::printf("option name GaviotaTbCompression type spin default %d min %d max %d\n", DefaultCompression(),
               MIN_TB_COMPRESSION, MAX_TB_COMPRESSION);
   std::printf("option name Move Overhead type spin default %d min 0 max %d\n", nMoveOverhead, MAX_MOVE_OVERHEAD);
+  std::printf("option name UCI_Chess960 type check default false\n");
 }
 
 void SetUciOption(const char* text) {
@@ -146,6 +147,9 @@ void SetUciOption(const char* text) {
     SetTablebaseCompression(value);
   } else if (strcasecmp(name, "Move Overhead") == 0) {
     ReadSpin("Move Overhead", value, 0, MAX_MOVE_OVERHEAD, nMoveOverhead);
+  } else if (strcasecmp(name, "UCI_Chess960") == 0) {
+    // Positions the GUI sends from now on are Chess960 positions.
+    ReadCheck("UCI_Chess960", value, bChess960);
   } else {
     std::printf("info string no option named %s\n", name[0] ? name : "(none)");
   }

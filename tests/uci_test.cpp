@@ -91,6 +91,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name GaviotaTbPath type string default <empty>",
       "option name GaviotaTbCompression type spin default 4 min 1 max 4",
       "option name Move Overhead type spin default 50 min 0 max 5000",
+      "option name UCI_Chess960 type check default false",
   };
   ASSERT_EQ(uci.size(), options.size() + 3);
   for (size_t i = 0; i < options.size(); ++i) EXPECT_EQ(uci[2 + i], options[i]);
