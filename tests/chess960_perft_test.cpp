@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "chess960_perft_table.h"
 #include "test_support.h"
+
+namespace chess960_perft {
+void PrintTo(const Count& c, std::ostream* os) { *os << c.szName << " depth " << c.nDepth; }
+}  // namespace chess960_perft
 
 namespace {
 
