@@ -14,7 +14,8 @@ namespace chess960_perft {
 void PrintTo(const Count& c, std::ostream* os) { *os << c.szName << " depth " << c.nDepth; }
 }  // namespace chess960_perft
 
-namespace {
+// Inside a namespace of its own: the unity build puts test files together.
+namespace chess960_counts {
 
 using chess960_perft::Count;
 
@@ -64,4 +65,4 @@ INSTANTIATE_TEST_SUITE_P(Positions, Chess960CastlingPerft, testing::ValuesIn(che
                            return std::string(info.param.szName) + "Depth" + std::to_string(info.param.nDepth);
                          });
 
-}  // namespace
+}  // namespace chess960_counts

@@ -15,7 +15,8 @@
 #include "position_playout.h"
 #include "test_support.h"
 
-namespace {
+// Inside a namespace of its own: the unity build puts test files together.
+namespace chess960_rules {
 
 // Everything a move may touch: the board and the counters beside it.
 struct Snapshot {
@@ -153,7 +154,7 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 // King g1, rooks b1 and h1: both castlings are legal.
 const char* const kBothWays = "1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1";
 // King c1 between rooks b1 and d1: only king-side (the rook b1 cannot reach d1).
-const char* const kKingSideOnly = "1rkr4/8/8/8/8/8/8/1RKR4 w DBdb - 0 1";
+const char* const kKingSideOnly = "1rkr4/pppppppp/8/8/8/8/PPPPPPPP/1RKR4 w DBdb - 0 1";
 
 const TextCase kTexts[] = {
     {"LetterO", kBothWays, true, "O-O", MF_CASTLE_K},
@@ -370,4 +371,4 @@ TEST(Chess960Playout, GeneratorCountsAndMakeUnmakeAgree) {
   EXPECT_GT(seen.rookOnKingSquare, 50);
 }
 
-}  // namespace
+}  // namespace chess960_rules
