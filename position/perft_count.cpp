@@ -6,6 +6,7 @@
 // counts this gives exactly (castling asks the board whether the side is in
 // check, as the generator does).
 #include <cstring>
+#include <initializer_list>
 
 #include "position/bitboards.h"
 #include "position/castling.h"
@@ -31,7 +32,6 @@ struct BitCount {
   int nPins;
   int aPinSquare[MAX_PINS];
   Bitboard aPinLine[MAX_PINS];  // from the king to the pinner, the pinner included
-  const Board* pBoard;          // where a Chess960 board keeps its castling rooks
 };
 
 Bitboard Pieces(const BitCount& c, u8 color, u8 type) { return c.aByCell[color | type]; }
@@ -166,6 +166,25 @@ int CountEnPassant(const BitCount& c, u8 sqEp) {
   return n;
 }
 
+// A Chess960 castling of one colour, worked out once for a whole count: its
+// right, the squares that must be empty (all between king, rook and their
+// new squares, but for those two) and those the king crosses or lands on.
+// They stay valid while the right is held, as king and rook are at home.
+struct CastlingPlan {
+  u8 right;
+  Bitboard empty;
+  Bitboard path;
+  Bitboard both;      // the king's and the rook's squares now
+  Bitboard afterwards;  // theirs after castling
+  int kingTo;
+};
+
+struct CastlingPlans {
+  int nCount;
+  CastlingPlan a[2];
+  u8 aLossBySquare[128];  // the rights a move from or to the 0x88 square loses
+};
+
 // The squares of a rank from one square to another, both included.
 Bitboard RankSpan(int a, int b) {
   const int first = a < b ? a : b;
@@ -173,31 +192,49 @@ Bitboard RankSpan(int a, int b) {
   return (SquareBit(last) << 1) - SquareBit(first);
 }
 
-// One Chess960 castling as the generator has it: the squares between free
-// but for the king and its rook, the king's way unattacked as the board
-// stands, and its new square unattacked once both have moved.
-bool Chess960CastlingLegal(const BitCount& c, u16 flags) {
-  const int king0x88 = 16 * (c.king >> 3) + (c.king & 7);
-  const int rook = Square64(CastleRookHome(*c.pBoard, CastleRight(c.side, flags)));
-  const int kingTo = Square64(CastleKingTarget(king0x88, flags));
-  const int rookTo = Square64(CastleRookTarget(king0x88, flags));
-  const Bitboard both = SquareBit(c.king) | SquareBit(rook);
-  if (c.occupied & ~both & (RankSpan(c.king, rook) | RankSpan(kingTo, rookTo) | RankSpan(c.king, kingTo))) {
-    return false;
+// The castlings `side` may still make on this board, and the rights every
+// square takes away.
+void PlanCastlings(const Board& board, u8 side, CastlingPlans& plans) {
+  std::memset(plans.aLossBySquare, 0, sizeof plans.aLossBySquare);
+  for (u8 color : {WHITE, BLACK}) {
+    const int king0x88 = SqKing(board, ColorIndex(color));
+    plans.aLossBySquare[king0x88] |= ColorRights(color);
+    for (u16 flags : {MF_CASTLE_K, MF_CASTLE_Q}) {
+      const u8 right = CastleRight(color, flags);
+      if (CastleRights(board) & right) plans.aLossBySquare[CastleRookHome(board, right)] |= right;
+    }
   }
-  const int step = kingTo < c.king ? 1 : -1;
-  for (int s = kingTo; s != c.king; s += step) {
-    if (Attacked(c, s, c.occupied, 0)) return false;
+  plans.nCount = 0;
+  const int king0x88 = SqKing(board, ColorIndex(side));
+  for (u16 flags : {MF_CASTLE_K, MF_CASTLE_Q}) {
+    const u8 right = CastleRight(side, flags);
+    if (!(CastleRights(board) & right)) continue;
+    const int king = Square64(king0x88);
+    const int rook = Square64(CastleRookHome(board, right));
+    const int kingTo = Square64(CastleKingTarget(king0x88, flags));
+    const int rookTo = Square64(CastleRookTarget(king0x88, flags));
+    CastlingPlan& plan = plans.a[plans.nCount++];
+    plan.right = right;
+    plan.both = SquareBit(king) | SquareBit(rook);
+    plan.afterwards = SquareBit(kingTo) | SquareBit(rookTo);
+    plan.empty = (RankSpan(king, rook) | RankSpan(kingTo, rookTo) | RankSpan(king, kingTo)) & ~plan.both;
+    plan.path = RankSpan(king, kingTo) & ~SquareBit(king);
+    plan.kingTo = kingTo;
   }
-  return !Attacked(c, kingTo, (c.occupied ^ both) | SquareBit(kingTo) | SquareBit(rookTo), 0);
 }
 
-int CountChess960Castlings(const BitCount& c, u8 rights) {
-  rights &= ColorRights(c.side);
-  int n = 0;
-  if (rights & CastleRight(c.side, MF_CASTLE_K)) n += Chess960CastlingLegal(c, MF_CASTLE_K);
-  if (rights & CastleRight(c.side, MF_CASTLE_Q)) n += Chess960CastlingLegal(c, MF_CASTLE_Q);
-  return n;
+// A Chess960 castling whose squares are free, as the generator has it: the
+// king's way unattacked as the board stands, and its new square unattacked
+// once both have moved. Moving them only changes the first rank, so that
+// last test looks along it alone.
+bool Chess960CastlingSafe(const BitCount& c, const CastlingPlan& plan) {
+  constexpr int EAST = 1, WEST = 3;
+  for (Bitboard b = plan.path; b; b &= b - 1) {
+    if (Attacked(c, LowestSquare(b), c.occupied, 0)) return false;
+  }
+  const Bitboard after = (c.occupied ^ plan.both) | plan.afterwards;
+  const Bitboard alongRank = LineAttacks(EAST, plan.kingTo, after) | LineAttacks(WEST, plan.kingTo, after);
+  return !(alongRank & c.enemyOrthogonal);
 }
 
 int CountKingMoves(const BitCount& c, u8 rights, bool inCheck) {
@@ -280,11 +317,15 @@ void PlayCastlingOnBitboards(const Board& board, const Move& move, Bitboard* byC
 }
 
 // CountPrepared for either rule set: a Chess960 board counts its castlings
-// by the general rule instead of the fixed squares'.
+// by its plans instead of the fixed squares'.
 template <bool Chess960>
-int CountFor(BitCount& c, u8 rights, bool inCheck, u8 sqEp) {
+int CountFor(BitCount& c, u8 rights, bool inCheck, u8 sqEp, const CastlingPlans* plans) {
   if constexpr (!Chess960) return CountPrepared(c, rights, inCheck, sqEp);
-  const int n = CountPrepared(c, 0, inCheck, sqEp) + (inCheck ? 0 : CountChess960Castlings(c, rights));
+  int n = CountPrepared(c, 0, inCheck, sqEp);
+  for (int i = 0; i < plans->nCount && !inCheck; ++i) {
+    const CastlingPlan& plan = plans->a[i];
+    if ((rights & plan.right) && !(c.occupied & plan.empty)) n += Chess960CastlingSafe(c, plan);
+  }
   return n < MAX_MOVES ? n : MAX_MOVES;
 }
 
@@ -320,10 +361,11 @@ void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
 template <bool Chess960>
 int CountLegalMoves(const Board& board, u8 side) {
   BitCount c;
-  c.pBoard = &board;
   ReadPieces(board, c.aByCell);
   Prepare(c, side, SqKing(board, ColorIndex(side)));
-  return CountFor<Chess960>(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board));
+  CastlingPlans plans;
+  if constexpr (Chess960) PlanCastlings(board, side, plans);
+  return CountFor<Chess960>(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board), &plans);
 }
 
 template <bool Chess960>
@@ -332,11 +374,12 @@ uint64_t CountReplies(const Board& board, u8 side, const Move* list, int count) 
   ReadPieces(board, pieces);
   const u8 enemy = side ^ COLOR_MASK;
   const int sqEnemyKing = SqKing(board, ColorIndex(enemy));
+  CastlingPlans plans;
+  if constexpr (Chess960) PlanCastlings(board, enemy, plans);
   uint64_t total = 0;
   for (int i = 0; i < count; ++i) {
     const Move& move = list[i];
     BitCount c;
-    if constexpr (Chess960) c.pBoard = &board;
     std::memcpy(c.aByCell + WHITE, pieces + WHITE, 6 * sizeof(Bitboard));
     std::memcpy(c.aByCell + BLACK, pieces + BLACK, 6 * sizeof(Bitboard));
     PlayOnBitboards<Chess960>(board, move, c.aByCell);
@@ -344,11 +387,12 @@ uint64_t CountReplies(const Board& board, u8 side, const Move* list, int count) 
     // What MakeMove would leave: the rights, the check mark, and the pawn
     // that stepped two.
     const u8 mover = board.aCell[move.sqFrom];
-    const u8 rights = Chess960 ? RightsAfterMove(board, move.sqFrom, move.sqTo, mover)
-                               : static_cast<u8>(CastleRights(board) & ~(CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo]));
+    const u8 lost = Chess960 ? plans.aLossBySquare[move.sqFrom] | plans.aLossBySquare[move.sqTo]
+                             : CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo];
+    const u8 rights = static_cast<u8>(CastleRights(board) & ~lost);
     const bool stepsTwo = PieceType(mover) == PAWN && (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
     total += static_cast<uint64_t>(
-        CountFor<Chess960>(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE));
+        CountFor<Chess960>(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE, &plans));
   }
   return total;
 }
