@@ -3,6 +3,7 @@
 // position, and positions built around castling.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -20,14 +21,14 @@ namespace chess960_counts {
 using chess960_perft::Count;
 
 // The emulated and the sanitizer builds count every eighth start position
-// and leave out the castling positions of depth 6 (hundreds of millions of
-// leaves); the native build counts them all.
+// and leave out the castling positions of more than thirty million leaves;
+// the native build counts them all.
 #ifdef THARLEN_SLOW_BUILD
 constexpr int kStartStep = 8;
-constexpr int kMaxDepth = 5;
+constexpr uint64_t kMaxNodes = 30000000;
 #else
 constexpr int kStartStep = 1;
-constexpr int kMaxDepth = 6;
+constexpr uint64_t kMaxNodes = UINT64_MAX;
 #endif
 
 // The count of the position as the game sets it up in a Chess960 game; the
@@ -56,7 +57,7 @@ class Chess960CastlingPerft : public testing::TestWithParam<Count> {};
 
 TEST_P(Chess960CastlingPerft, MatchesStockfish) {
   const Count& c = GetParam();
-  if (c.nDepth > kMaxDepth) GTEST_SKIP() << "depth " << c.nDepth << " runs in the native build";
+  if (c.nNodes > kMaxNodes) GTEST_SKIP() << c.nNodes << " leaves are counted in the native build";
   EXPECT_EQ(Chess960Perft(c.szFen, c.nDepth), c.nNodes) << c.szFen << " depth " << c.nDepth;
 }
 
