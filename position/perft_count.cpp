@@ -227,7 +227,7 @@ void PlanCastlings(const Board& board, u8 side, CastlingPlans& plans) {
 // king's way unattacked as the board stands, and its new square unattacked
 // once both have moved. Moving them only changes the first rank, so that
 // last test looks along it alone.
-bool Chess960CastlingSafe(const BitCount& c, const CastlingPlan& plan) {
+[[gnu::noinline]] bool Chess960CastlingSafe(const BitCount& c, const CastlingPlan& plan) {
   constexpr int EAST = 1, WEST = 3;
   for (Bitboard b = plan.path; b; b &= b - 1) {
     if (Attacked(c, LowestSquare(b), c.occupied, 0)) return false;
