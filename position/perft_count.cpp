@@ -68,7 +68,7 @@ void Prepare(BitCount& c, u8 side, int sqKing) {
 
 // Is s64 attacked by the enemy pieces not in `removed`, lines blocked by
 // `occupied`? A piece never attacks its own square.
-bool Attacked(const BitCount& c, int s64, Bitboard occupied, Bitboard removed) {
+[[gnu::noinline]] bool Attacked(const BitCount& c, int s64, Bitboard occupied, Bitboard removed) {
   const u8 enemy = c.side ^ COLOR_MASK;
   if (BitTables.aKnight[s64] & Pieces(c, enemy, KNIGHT) & ~removed) return true;
   // An enemy pawn attacks s64 from where one of ours on s64 would attack.
