@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Perft speed of the engine against Stockfish on the same positions, in one
-# run on the same machine.
+# run on the same machine: positions of normal chess, then Chess960 ones
+# (the engine after "variant fischerandom", Stockfish with UCI_Chess960).
 #
 #   bench/perft_bench.sh [path/to/tharlen]     (default: build/64/tharlen)
 #
@@ -32,20 +33,25 @@ if [ ! -x "$stockfish" ]; then
   exit 2
 fi
 
-# name | FEN | depth
+# name | FEN | depth | variant (normal or chess960)
 positions=(
-  "initial|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|6"
-  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5"
+  "initial|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|6|normal"
+  "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5|normal"
+  "960-rooks|1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w HBhb - 0 1|6|chess960"
+  "960-middle|bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9|6|chess960"
 )
 
 # The engine starts in a scratch folder: no settings file, no log, no book.
 workdir="$(mktemp -d)"
 trap 'rm -rf "$workdir"' EXIT
 
+variant_line() { [ "$1" = chess960 ] && echo "variant fischerandom" || echo ""; }
+
 # Prints "nodes milliseconds".
 engine_perft() {
-  local fen="$1" depth="$2" line
-  line="$(cd "$workdir" && printf 'setboard %s\nperft %d\nquit\n' "$fen" "$depth" | "$engine" 2>/dev/null |
+  local fen="$1" depth="$2" variant="$3" line
+  line="$(cd "$workdir" && printf '%s\nsetboard %s\nperft %d\nquit\n' "$(variant_line "$variant")" "$fen" "$depth" |
+          "$engine" 2>/dev/null |
           grep -o "perft $depth = [0-9]* in time [0-9]*" | tail -n 1)"
   if [ -z "$line" ]; then
     echo "no perft line from the engine" >&2
@@ -59,9 +65,10 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # Prints "nodes milliseconds".
 stockfish_perft() {
-  local fen="$1" depth="$2" line start nodes=""
+  local fen="$1" depth="$2" variant="$3" line start nodes="" chess960=false
+  [ "$variant" = chess960 ] && chess960=true
   coproc SF { "$stockfish"; }
-  printf 'position fen %s\nisready\n' "$fen" >&"${SF[1]}"
+  printf 'setoption name UCI_Chess960 value %s\nposition fen %s\nisready\n' "$chess960" "$fen" >&"${SF[1]}"
   while IFS= read -r line <&"${SF[0]}"; do [ "$line" = "readyok" ] && break; done
   start="$(now_ms)"
   printf 'go perft %d\n' "$depth" >&"${SF[1]}"
@@ -81,9 +88,9 @@ stockfish_perft() {
 # Runs one program $runs times; prints "nodes best-milliseconds". Every run
 # must count the same nodes.
 best_of() {
-  local fn="$1" fen="$2" depth="$3" nodes="" best="" n ms result
+  local fn="$1" fen="$2" depth="$3" variant="$4" nodes="" best="" n ms result
   for _ in $(seq "$runs"); do
-    result="$("$fn" "$fen" "$depth")"
+    result="$("$fn" "$fen" "$depth" "$variant")"
     read -r n ms <<< "$result"
     if [ -n "$nodes" ] && [ "$n" != "$nodes" ]; then
       echo "$fn gave $n and $nodes nodes on the same position" >&2
@@ -102,12 +109,11 @@ echo
 printf '%-10s %5s %12s %10s %10s %7s\n' position depth nodes "engine ms" "sf ms" ratio
 
 status=0
-total_engine=0
-total_sf=0
+declare -A total_engine=([normal]=0 [chess960]=0) total_sf=([normal]=0 [chess960]=0) total_nodes=([normal]=0 [chess960]=0)
 for entry in "${positions[@]}"; do
-  IFS='|' read -r name fen depth <<< "$entry"
-  e_result="$(best_of engine_perft "$fen" "$depth")"
-  s_result="$(best_of stockfish_perft "$fen" "$depth")"
+  IFS='|' read -r name fen depth variant <<< "$entry"
+  e_result="$(best_of engine_perft "$fen" "$depth" "$variant")"
+  s_result="$(best_of stockfish_perft "$fen" "$depth" "$variant")"
   read -r e_nodes e_ms <<< "$e_result"
   read -r s_nodes s_ms <<< "$s_result"
   if [ "$e_nodes" != "$s_nodes" ]; then
@@ -115,8 +121,9 @@ for entry in "${positions[@]}"; do
     status=1
   fi
   [ "$s_ms" -gt 0 ] || s_ms=1
-  total_engine=$(( total_engine + e_ms ))
-  total_sf=$(( total_sf + s_ms ))
+  total_engine[$variant]=$(( total_engine[$variant] + e_ms ))
+  total_sf[$variant]=$(( total_sf[$variant] + s_ms ))
+  total_nodes[$variant]=$(( total_nodes[$variant] + e_nodes ))
   ratio="$(awk -v a="$e_ms" -v b="$s_ms" 'BEGIN { printf "%.2f", a / b }')"
   printf '%-10s %5d %12s %10d %10d %7s' "$name" "$depth" "$e_nodes" "$e_ms" "$s_ms" "$ratio"
   if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
@@ -127,6 +134,14 @@ for entry in "${positions[@]}"; do
   fi
 done
 
-overall="$(awk -v a="$total_engine" -v b="$total_sf" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-10s %5s %12s %10d %10d %7s\n' overall "" "" "$total_engine" "$total_sf" "$overall"
+# The two groups' totals; then the engine's time per leaf in Chess960 against
+# normal chess (below 1: Chess960 counts faster).
+for variant in normal chess960; do
+  overall="$(awk -v a="${total_engine[$variant]}" -v b="${total_sf[$variant]}" 'BEGIN { printf "%.2f", a / b }')"
+  printf '%-10s %5s %12s %10d %10d %7s\n' "$variant" "" "${total_nodes[$variant]}" "${total_engine[$variant]}" \
+    "${total_sf[$variant]}" "$overall"
+done
+per_leaf="$(awk -v a="${total_engine[chess960]}" -v b="${total_nodes[chess960]}" \
+                -v c="${total_engine[normal]}" -v d="${total_nodes[normal]}" 'BEGIN { printf "%.2f", (a / b) / (c / d) }')"
+echo "chess960 time per leaf against normal chess: $per_leaf"
 exit "$status"

@@ -330,7 +330,9 @@ void LoadBook() {
 void ProbeBook() {
   szBookFrom[0] = szBookTo[0] = 0;
   nBookCandidates = 0;
-  if (!bBookKeysLoaded) return;
+  // Every line starts from the normal initial position: a Chess960 game
+  // plays without the book, its arrangement 518 included.
+  if (!bBookKeysLoaded || bChess960) return;
   FILE* file = std::fopen(BookPaths.szMain, "rb");
   if (!file) return;
   const unsigned long random = DrawRandom();

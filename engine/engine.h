@@ -230,7 +230,8 @@ constexpr int OPTION_THREADS = 7;
 constexpr int OPTION_MULTIPV = 8;
 constexpr int OPTION_TRACE_LOG = 9;
 constexpr int OPTION_KIBITZ = 10;
-constexpr int ENGINE_OPTIONS = 11;
+constexpr int OPTION_CHESS960 = 11;
+constexpr int ENGINE_OPTIONS = 12;
 struct EngineOption {
   int nId;
   const char* szName;
@@ -293,6 +294,9 @@ void RequestUciSearch(const char* text);
 void StopUciSearch();
 // position: the rest of the line after the command word.
 void SetUciPosition(const char* text);
+// A move of the game in UCI's form: promotions with a lower-case letter, and
+// Chess960 castling as the king's move onto its own rook (e1h1).
+char* UciMoveText(char* buffer, const Move& move);
 int UciSearchRequested();
 void RunUciSearch();
 
@@ -333,6 +337,11 @@ bool ChooseMoveToSend(Move& move);
 // The opponent's reply the search's line expects after its first move; not
 // yet tested for legality.
 bool PredictedReply(Move& predicted);
+
+// ---- The variant (variant.cpp) -------------------------------------------------------
+// xboard's variant command: normal chess or fischerandom (Chess960) for the
+// game that new has just started.
+void CommandVariant();
 
 // ---- A game (game.cpp) -----------------------------------------------------------
 // A new game: the initial position, and a clean slate for the search.

@@ -30,6 +30,8 @@ constexpr EngineOption EngineOptions[ENGINE_OPTIONS] = {
     {OPTION_MULTIPV, "MultiPV", OPTION_SPIN, 1, MAX_MULTIPV, BOTH},
     {OPTION_TRACE_LOG, "Trace Log", OPTION_CHECK, 0, 1, BOTH},
     {OPTION_KIBITZ, "Kibitz", OPTION_CHECK, 0, 1, SHOWN_IN_XBOARD},
+    // xboard says variant fischerandom instead.
+    {OPTION_CHESS960, "UCI_Chess960", OPTION_CHECK, 0, 1, SHOWN_IN_UCI},
 };
 
 const EngineOption* FindOption(const char* name, int protocol) {
@@ -62,6 +64,8 @@ int OptionValue(int id) {
       return bLogging;
     case OPTION_KIBITZ:
       return bKibitz;
+    case OPTION_CHESS960:
+      return bChess960;
     default:
       return 0;
   }
@@ -101,6 +105,10 @@ void SetOption(int id, int value) {
       break;
     case OPTION_KIBITZ:
       bKibitz = value;
+      break;
+    case OPTION_CHESS960:
+      // Positions the GUI sends from now on are Chess960 positions.
+      bChess960 = value;
       break;
     default:
       break;

@@ -49,7 +49,7 @@ void SendFeatures() {
   std::printf("feature done=0\n");
   std::printf("feature setboard=1 playother=1 draw=0\n");
   std::printf("feature sigint=0 sigterm=0 reuse=0 analyze=1\n");
-  std::printf("feature variants=normal\n");
+  std::printf("feature variants=\"normal,fischerandom\"\n");
   std::printf("feature myname=\"%s\"\n", VERSION_STRING);
   std::printf("feature name=1\n");
   std::printf("feature smp=1\n");
@@ -78,6 +78,7 @@ void CommandNew() {
     Defer(COMMAND_ABORT);
     return;
   }
+  bChess960 = 0;  // normal chess, unless a variant command follows
   StartNewGame();
   bPositionInvalid = 0;
   nFischerInc = 0;
@@ -487,8 +488,9 @@ void HandleCommand() {
   else if (is("option")) CommandOption();
   else if (is("exclude")) CommandExclude(1);
   else if (is("include")) CommandExclude(0);
+  else if (is("variant")) CommandVariant();
   else if (is("ping") || is("random") || is("accepted") || is("rejected") ||
-           is("variant") || is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
+           is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
            is("rating") || is("edit")) CommandIgnored();
   else if (IsMoveWord(c)) CommandMove();
   else CommandUnknown();

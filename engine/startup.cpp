@@ -61,6 +61,7 @@ void ResetEngineState() {
   bOwnBook = 1;
   ExcludedRootMoves.nCount = 0;
   szInputLine[0] = szCommand[0] = 0;
+  bChess960 = 0;
 }
 
 void StartEngine() {

@@ -3,6 +3,7 @@
 // engine without one (it then answers go with no move); an illegal move in
 // the list ends it, and the position is what the moves before it made.
 #include <cstring>
+#include <strings.h>
 
 #include "engine/engine.h"
 
@@ -63,7 +64,7 @@ void PlayMoves(const char* p) {
 bool FindUciMove(const char* word, Move& move) {
   if (!FindMoveByText(GameBoard, nSideToMove, word, move)) return false;
   char text[16];
-  return std::strlen(MoveToText(text, move, 0)) == std::strlen(word);
+  return strcasecmp(UciMoveText(text, move), word) == 0;
 }
 
 void SetUciPosition(const char* p) {

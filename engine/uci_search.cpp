@@ -140,15 +140,6 @@ void ClearLimits() {
   ExcludedRootMoves.nCount = 0;
 }
 
-// A move in UCI's form: promotions with a lower-case letter.
-char* UciMoveText(char* buffer, const Move& move) {
-  MoveToText(buffer, move, 0);
-  for (char* p = buffer; *p; ++p) {
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
-  }
-  return buffer;
-}
-
 bool TryBookMove(const GoRequest& go) {
   if (!bOwnBook || go.bInfinite || go.bPonder || nGameMove >= BOOK_PLY_LIMIT) return false;
   PositionToFen(GameBoard, nSideToMove, szBookKey);
@@ -261,6 +252,20 @@ void SendBestMove() {
 }
 
 }  // namespace
+
+char* UciMoveText(char* buffer, const Move& move) {
+  if ((move.wFlags & MF_CASTLE) && IsChess960Board(GameBoard)) {
+    // Chess960 castling: the king's move onto its own rook.
+    SquareToText(move.sqFrom, buffer);
+    SquareToText(static_cast<u8>(CastlingRookSquare(GameBoard, move)), buffer + 2);
+    return buffer;
+  }
+  MoveToText(buffer, move, 0);
+  for (char* p = buffer; *p; ++p) {
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+  }
+  return buffer;
+}
 
 void RequestUciSearch(const char* text) {
   ParseGo(text, Request);

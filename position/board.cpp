@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "position/castling.h"
 #include "position/piece_key.h"
 
 Board GameBoard;
@@ -16,6 +17,7 @@ thread_local constinit i32 twBlack = 0;
 thread_local constinit i32 nPieces = 0;
 thread_local constinit i32 nPieceCount[2][6]{};
 thread_local constinit u32 uStartSig = 0;
+int bChess960 = 0;
 
 namespace {
 constexpr u8 BackRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
@@ -65,6 +67,11 @@ void SetInitialPosition(Board& board) {
   SqKing(board, 1) = SQ_E8;
   SqEnPassant(board) = NO_SQUARE;
   CastleRights(board) = CASTLE_WK | CASTLE_WQ | CASTLE_BK | CASTLE_BQ;
+  if (bChess960) {
+    // Chess960's arrangement number 518 is the normal one.
+    board.aCell[CELL_CHESS960] = 1;
+    for (int i = 0; i < 4; ++i) board.aCell[CELL_CASTLE_ROOK + i] = RightCorner[i];
+  }
   InCheckCell(board) = 0;
   Fifty(board) = 0;
   SetSig(board, ComputeSignature(board, WHITE));

@@ -59,6 +59,13 @@ constexpr int CELL_CASTLE = 11;
 constexpr int CELL_INCHECK = 12;
 constexpr int CELL_FIFTY = 13;
 constexpr int CELL_SIG = 24;        // 24..27: 32-bit signature
+// Chess960 castling: cell 14 is nonzero when the board castles by Chess960's
+// rules, with the castling rooks on the squares cells 28..31 give for the
+// rights CASTLE_WK, CASTLE_WQ, CASTLE_BK and CASTLE_BQ (NO_SQUARE for a right
+// not held). A board of normal chess keeps these cells zero: its rooks castle
+// from the corners.
+constexpr int CELL_CHESS960 = 14;
+constexpr int CELL_CASTLE_ROOK = 28;
 
 struct Board {
   u8 aCell[128];
@@ -81,12 +88,14 @@ inline u32 GetSig(const Board& b) {
   return u;
 }
 inline void SetSig(Board& b, u32 u) { std::memcpy(b.aCell + CELL_SIG, &u, 4); }
+inline bool IsChess960Board(const Board& b) { return b.aCell[CELL_CHESS960] != 0; }
 
 // ---- Moves ------------------------------------------------------------------
 constexpr u16 MF_PROMO_MASK = 0x07;
 constexpr u16 MF_ENPASSANT = 0x08;
 constexpr u16 MF_CASTLE_Q = 0x10;
 constexpr u16 MF_CASTLE_K = 0x20;
+constexpr u16 MF_CASTLE = MF_CASTLE_Q | MF_CASTLE_K;
 constexpr u16 MF_PROMOTE = 0x40;
 constexpr u16 MF_CHECK = 0x80;
 constexpr u16 MF_CAPTURE = 0x100;
@@ -142,6 +151,11 @@ extern thread_local constinit i32 twBlack;
 extern thread_local constinit i32 nPieces;
 extern thread_local constinit i32 nPieceCount[2][6];
 extern thread_local constinit u32 uStartSig;
+// The game is Chess960: boards set up from now on (the initial position, a
+// FEN) castle by its rules, FEN castling fields may name the castling rooks
+// by their files, and MoveToText writes castling as O-O and O-O-O. The engine
+// sets it for the game; 0 is normal chess.
+extern int bChess960;
 
 // ---- Operations --------------------------------------------------------------
 // board.cpp
@@ -178,6 +192,12 @@ int ParseFen(const char* text, Board& board, u8& side, int& fullMove);
 char* PositionToFen(const Board& board, u8 side, char* buffer);
 char* MoveToText(char* buffer, const Move& move, int withPrefix);
 int FindMoveByText(Board& board, u8 side, const char* text, Move& found);
+// MF_CASTLE_K for a text that starts with O-O, MF_CASTLE_Q for O-O-O (letter O
+// in either case or the digit 0 throughout), otherwise 0. O-O-O never counts
+// as O-O followed by more text.
+u16 CastlingWordFlags(const char* text);
+// The square of the rook a castling move of this board castles with.
+int CastlingRookSquare(const Board& board, const Move& move);
 const char* CheckPlayablePosition(Board& board, u8 side);
 
 // perft.cpp

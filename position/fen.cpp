@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "position/board.h"
+#include "position/castling.h"
+#include "position/fen_castling.h"
 
 namespace {
 
@@ -65,39 +67,14 @@ int ParsePlacement(const char*& p, Board& board) {
 
 // King squares and the castling rights the placement allows.
 void SetupFromPlacement(Board& board) {
-  u8 rights = 0;
-  const u8* cell = board.aCell;
-  if (cell[SQ_E1] == (WHITE | KING)) {
-    if (cell[SQ_A1] == (WHITE | ROOK)) rights |= CASTLE_WQ;
-    if (cell[SQ_H1] == (WHITE | ROOK)) rights |= CASTLE_WK;
-  }
-  if (cell[SQ_E8] == (BLACK | KING)) {
-    if (cell[SQ_A8] == (BLACK | ROOK)) rights |= CASTLE_BQ;
-    if (cell[SQ_H8] == (BLACK | ROOK)) rights |= CASTLE_BK;
-  }
-  CastleRights(board) = rights;
   for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
     if (board.aCell[sq] && PieceType(board.aCell[sq]) == KING) {
       SqKing(board, ColorIndex(PieceColor(board.aCell[sq]))) = static_cast<u8>(sq);
     }
   }
+  SetupCastlingFromPlacement(board);
   SqEnPassant(board) = NO_SQUARE;
   InCheckCell(board) = 0;
-}
-
-int ParseCastling(const char* p, Board& board) {
-  const u8 allowed = CastleRights(board);
-  u8 rights = 0;
-  for (; *p && !IsBlank(*p) && *p != '-'; ++p) {
-    const char* letters = "KQkq";
-    const char* hit = std::strchr(letters, *p);
-    if (!hit || !*p) return -1;
-    const u8 bit = static_cast<u8>(1 << (hit - letters));
-    if (!(allowed & bit)) return -1;
-    rights |= bit;
-  }
-  CastleRights(board) = rights;
-  return 0;
 }
 
 int ParseEnPassant(const char* p, Board& board) {
@@ -138,7 +115,7 @@ int ParseFen(const char* text, Board& board, u8& side, int& fullMove) {
     return -1;
   }
   if (!NextField(p)) return 0;
-  if (ParseCastling(p, board) < 0) return -1;
+  if (ParseCastlingField(p, board) < 0) return -1;
   if (!NextField(p)) return 0;
   if (ParseEnPassant(p, board) < 0) return -1;
   if (!NextField(p)) return 0;
@@ -172,12 +149,7 @@ char* PositionToFen(const Board& board, u8 side, char* buffer) {
   *out++ = ' ';
   *out++ = side == WHITE ? 'w' : 'b';
   *out++ = ' ';
-  const u8 rights = CastleRights(board);
-  if (!rights) *out++ = '-';
-  if (rights & CASTLE_WK) *out++ = 'K';
-  if (rights & CASTLE_WQ) *out++ = 'Q';
-  if (rights & CASTLE_BK) *out++ = 'k';
-  if (rights & CASTLE_BQ) *out++ = 'q';
+  out = WriteCastlingField(board, out);
   *out++ = ' ';
   const u8 sqEp = SqEnPassant(board);
   if (sqEp == NO_SQUARE) {
@@ -197,6 +169,10 @@ char* MoveToText(char* buffer, const Move& move, int withPrefix) {
     std::strcpy(out, "move ");
     out += 5;
   }
+  if (bChess960 && (move.wFlags & MF_CASTLE)) {
+    std::strcpy(out, (move.wFlags & MF_CASTLE_K) ? "O-O" : "O-O-O");
+    return buffer;
+  }
   SquareToText(move.sqFrom, out);
   SquareToText(move.sqTo, out + 2);
   out += 4;
@@ -205,17 +181,53 @@ char* MoveToText(char* buffer, const Move& move, int withPrefix) {
   return buffer;
 }
 
+u16 CastlingWordFlags(const char* text) {
+  const char c = text[0];
+  if ((c != 'O' && c != 'o' && c != '0') || text[1] != '-' || text[2] != c) return 0;
+  if (text[3] != '-') return MF_CASTLE_K;
+  return text[4] == c ? MF_CASTLE_Q : 0;
+}
+
+int CastlingRookSquare(const Board& board, const Move& move) {
+  // A king that holds a castling right stands on its first rank.
+  const u8 color = Row(move.sqFrom) == 7 ? WHITE : BLACK;
+  return CastleRookHome(board, CastleRight(color, move.wFlags));
+}
+
+namespace {
+
+bool StartsWith(const char* text, const char* start) {
+  const size_t length = std::strlen(start);
+  return std::strlen(text) >= length && strncasecmp(text, start, length) == 0;
+}
+
+// Does the text name the move? Castling by its word in any game, and besides
+// by the king's squares in normal chess or, on a Chess960 board, by the
+// king's move onto its own rook; every other move by its text.
+bool NamesMove(const Board& board, const Move& move, const char* text, u16 castlingWord) {
+  char moveText[8];
+  if (!(move.wFlags & MF_CASTLE)) {
+    MoveToText(moveText, move, 0);
+    return !castlingWord && StartsWith(text, moveText);
+  }
+  if (castlingWord) return (move.wFlags & castlingWord) != 0;
+  const int sqTo = IsChess960Board(board) ? CastlingRookSquare(board, move) : move.sqTo;
+  SquareToText(move.sqFrom, moveText);
+  SquareToText(static_cast<u8>(sqTo), moveText + 2);
+  return StartsWith(text, moveText);
+}
+
+}  // namespace
+
 // The first legal move, in generation order, whose text starts the given
 // text (case ignored). Returns 1 and the move, or 0.
 int FindMoveByText(Board& board, u8 side, const char* text, Move& found) {
   Move list[MAX_MOVES];
   u16 count = 0;
   GenerateMoves(board, list, count, side, 0);
+  const u16 castlingWord = CastlingWordFlags(text);
   for (int i = 0; i < count; ++i) {
-    char moveText[8];
-    MoveToText(moveText, list[i], 0);
-    const size_t length = std::strlen(moveText);
-    if (std::strlen(text) >= length && strncasecmp(text, moveText, length) == 0) {
+    if (NamesMove(board, list[i], text, castlingWord)) {
       found = list[i];
       return 1;
     }

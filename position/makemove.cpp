@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "position/board.h"
-#include "position/castle_rights.h"
+#include "position/castling.h"
 #include "position/piece_key.h"
 #include "position/zobrist_keys.h"
 
@@ -10,23 +10,87 @@ namespace {
 
 constexpr u32 SIDE_KEYS = ZobristSide[0] ^ ZobristSide[1];
 
+void SaveState(Move& move, const Board& board) {
+  move.uSigBefore = GetSig(board);
+  move.bOldCastle = CastleRights(board);
+  move.sqOldEnPassant = SqEnPassant(board);
+  move.bOldInCheck = InCheckCell(board);
+  move.nOldFifty = Fifty(board);
+}
+
+void RestoreState(const Move& move, Board& board) {
+  CastleRights(board) = move.bOldCastle;
+  SqEnPassant(board) = move.sqOldEnPassant;
+  InCheckCell(board) = move.bOldInCheck;
+  Fifty(board) = move.nOldFifty;
+  SetSig(board, move.uSigBefore);
+}
+
+// Castling: the king and the rook leave their squares, then take their new
+// ones, so that either may stay where it is or land where the other stood.
+// Both rights of the colour go.
+u8 MakeCastling(Move& move, Board& board) {
+  u8* cell = board.aCell;
+  const int from = move.sqFrom;
+  const int to = move.sqTo;
+  const u8 king = cell[from];
+  const u8 color = PieceColor(king);
+  const int rookFrom = CastleRookHome(board, CastleRight(color, move.wFlags));
+  const int rookTo = CastleRookTarget(from, move.wFlags);
+  const u8 rook = cell[rookFrom];
+  SaveState(move, board);
+  move.sqCaptured = static_cast<u8>(to);
+  move.bCaptured = 0;
+
+  u32 sig = move.uSigBefore ^ SIDE_KEYS;
+  sig ^= PieceKey(king, from) ^ PieceKey(king, to) ^ PieceKey(rook, rookFrom) ^ PieceKey(rook, rookTo);
+  if (SqEnPassant(board) != NO_SQUARE) sig ^= ZobristEnPassant[Square64(SqEnPassant(board))];
+  cell[from] = 0;
+  cell[rookFrom] = 0;
+  cell[to] = king;
+  cell[rookTo] = rook;
+  SqKing(board, ColorIndex(color)) = static_cast<u8>(to);
+  SqEnPassant(board) = NO_SQUARE;
+  Fifty(board) = static_cast<u8>(Fifty(board) + 1);
+  InCheckCell(board) = static_cast<u8>(move.wFlags & MF_CHECK);
+  sig ^= ZobristCastle[CastleRights(board)];
+  CastleRights(board) &= static_cast<u8>(~ColorRights(color));
+  sig ^= ZobristCastle[CastleRights(board)];
+  SetSig(board, sig);
+  return 0;
+}
+
+void UnmakeCastling(const Move& move, Board& board) {
+  u8* cell = board.aCell;
+  const int from = move.sqFrom;
+  const int to = move.sqTo;
+  const u8 king = cell[to];
+  const u8 color = PieceColor(king);
+  const int rookFrom = CastleRookHome(board, CastleRight(color, move.wFlags));
+  const int rookTo = CastleRookTarget(from, move.wFlags);
+  const u8 rook = cell[rookTo];
+  cell[to] = 0;
+  cell[rookTo] = 0;
+  cell[from] = king;
+  cell[rookFrom] = rook;
+  SqKing(board, ColorIndex(color)) = static_cast<u8>(from);
+  RestoreState(move, board);
+}
+
 }  // namespace
 
 u8 MakeMove(Move& move, Board& board) {
   const int from = move.sqFrom;
   const int to = move.sqTo;
   const u16 flags = move.wFlags;
+  if (flags & MF_CASTLE) return MakeCastling(move, board);
   if (from == to) return 0;
   u8* cell = board.aCell;
   const u8 mover = cell[from];
   const u8 color = PieceColor(mover);
   u8 captured = cell[to];
 
-  move.uSigBefore = GetSig(board);
-  move.bOldCastle = CastleRights(board);
-  move.sqOldEnPassant = SqEnPassant(board);
-  move.bOldInCheck = InCheckCell(board);
-  move.nOldFifty = Fifty(board);
+  SaveState(move, board);
 
   u32 sig = move.uSigBefore ^ PieceKey(mover, from) ^ PieceKey(mover, to);
   if (captured) sig ^= PieceKey(captured, to);
@@ -55,25 +119,12 @@ u8 MakeMove(Move& move, Board& board) {
     sig ^= ZobristEnPassant[Square64(to)];
   }
 
-  if (PieceType(mover) == KING) {
-    SqKing(board, ColorIndex(color)) = static_cast<u8>(to);
-    if (flags & MF_CASTLE_K) {
-      u8 rook = cell[to + 1];
-      cell[from + 1] = rook;
-      cell[to + 1] = 0;
-      sig ^= PieceKey(rook, to + 1) ^ PieceKey(rook, from + 1);
-    } else if (flags & MF_CASTLE_Q) {
-      u8 rook = cell[to - 2];
-      cell[from - 1] = rook;
-      cell[to - 2] = 0;
-      sig ^= PieceKey(rook, to - 2) ^ PieceKey(rook, from - 1);
-    }
-  }
+  if (PieceType(mover) == KING) SqKing(board, ColorIndex(color)) = static_cast<u8>(to);
 
   InCheckCell(board) = static_cast<u8>(flags & MF_CHECK);
 
   sig ^= ZobristCastle[CastleRights(board)];
-  if (CastleRights(board)) CastleRights(board) &= static_cast<u8>(~(CastleLoss.a[from] | CastleLoss.a[to]));
+  if (CastleRights(board)) CastleRights(board) = RightsAfterMove(board, from, to, mover);
   sig ^= ZobristCastle[CastleRights(board)];
 
   if (flags & MF_CAPTURE) {
@@ -108,16 +159,15 @@ void UnmakeMove(const Move& move, Board& board) {
   const int from = move.sqFrom;
   const int to = move.sqTo;
   const u16 flags = move.wFlags;
+  if (flags & MF_CASTLE) {
+    UnmakeCastling(move, board);
+    return;
+  }
   u8* cell = board.aCell;
   cell[from] = cell[to];
   cell[to] = 0;
   cell[move.sqCaptured] = move.bCaptured;
-
-  CastleRights(board) = move.bOldCastle;
-  SqEnPassant(board) = move.sqOldEnPassant;
-  InCheckCell(board) = move.bOldInCheck;
-  Fifty(board) = move.nOldFifty;
-  SetSig(board, move.uSigBefore);
+  RestoreState(move, board);
 
   const u8 mover = cell[from];
   const u8 color = PieceColor(mover);
@@ -142,16 +192,6 @@ void UnmakeMove(const Move& move, Board& board) {
     (ci == 0 ? twWhite : twBlack) -= PieceValue[newType] - 100;
     --nPieceCount[ci][newType];
     ++nPieceCount[ci][PAWN];
-  }
-
-  if (flags & MF_CASTLE_K) {
-    const int home = color == WHITE ? SQ_H1 : SQ_H8;
-    cell[home] = color | ROOK;
-    cell[home - 2] = 0;
-  } else if (flags & MF_CASTLE_Q) {
-    const int home = color == WHITE ? SQ_A1 : SQ_A8;
-    cell[home] = color | ROOK;
-    cell[home + 3] = 0;
   }
 }
 

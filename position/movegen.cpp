@@ -15,8 +15,15 @@
 // legal moves): a piece that is neither the king nor pinned, with the king
 // not in check, cannot make an illegal move except by capturing en passant,
 // so its moves are counted as they are found, the free pawns a row at a time.
+//
+// Castling comes last. A Chess960 board castles by the general rule (any
+// start squares of king and rook, see castling.h); a board of normal chess
+// keeps the shorter test of the fixed squares.
+#include <algorithm>
+
 #include "position/attack_tables.h"
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/occupied.h"
 
 namespace {
@@ -390,9 +397,67 @@ void GeneratePawn(GenContext& g, int from) {
   GenerateEnPassant<Listing>(g, from, mustTest);
 }
 
+// Every square between the smallest and the largest of the four squares of
+// a castling is empty but for the king and its rook: these are exactly the
+// squares either of them crosses or lands on.
+bool CastlingSquaresFree(const u8* cell, int king, int rook, int kingTo, int rookTo) {
+  const int first = std::min(std::min(king, rook), std::min(kingTo, rookTo));
+  const int last = std::max(std::max(king, rook), std::max(kingTo, rookTo));
+  for (int sq = first; sq <= last; ++sq) {
+    if (cell[sq] && sq != king && sq != rook) return false;
+  }
+  return true;
+}
+
+// One castling by Chess960's rules: the squares the king crosses and lands on
+// may not be attacked as the board stands, and the king may not be attacked
+// on its new square once both have moved (its rook may have shielded it along
+// the rank). The check mark is read from the castled position.
+template <bool Listing>
+void AddChess960Castling(GenContext& g, u16 flags) {
+  if (g.count >= MAX_MOVES) return;
+  u8* cell = g.board.aCell;
+  const int king = g.sqOwnKing;
+  const int rook = CastleRookHome(g.board, CastleRight(g.side, flags));
+  const int kingTo = CastleKingTarget(king, flags);
+  const int rookTo = CastleRookTarget(king, flags);
+  if (!CastlingSquaresFree(cell, king, rook, kingTo, rookTo)) return;
+  const int step = kingTo < king ? 1 : -1;
+  for (int sq = kingTo; sq != king; sq += step) {
+    if (IsAttacked(g.board, sq, g.enemy)) return;
+  }
+  const u8 kingPiece = cell[king];
+  const u8 rookPiece = cell[rook];
+  cell[king] = cell[rook] = 0;
+  cell[kingTo] = kingPiece;
+  cell[rookTo] = rookPiece;
+  const bool legal = !IsAttacked(g.board, kingTo, g.enemy);
+  const bool check = Listing && legal && IsAttacked(g.board, g.sqEnemyKing, g.side);
+  cell[kingTo] = cell[rookTo] = 0;
+  cell[king] = kingPiece;
+  cell[rook] = rookPiece;
+  if (!legal) return;
+  if (!Listing) {
+    ++g.count;
+    return;
+  }
+  Move& m = g.list[g.count++];
+  m.sqFrom = static_cast<u8>(king);
+  m.sqTo = static_cast<u8>(kingTo);
+  m.wFlags = check ? static_cast<u16>(flags | MF_CHECK) : flags;
+  m.nScore = check ? CHECK_BONUS : 0;
+}
+
 template <bool Listing>
 void GenerateCastlingMoves(GenContext& g) {
   const Board& b = g.board;
+  if (IsChess960Board(b)) {
+    const u8 rights = CastleRights(b) & ColorRights(g.side);
+    if (!rights || InCheckCell(b)) return;
+    if (rights & CastleRight(g.side, MF_CASTLE_K)) AddChess960Castling<Listing>(g, MF_CASTLE_K);
+    if (rights & CastleRight(g.side, MF_CASTLE_Q)) AddChess960Castling<Listing>(g, MF_CASTLE_Q);
+    return;
+  }
   const int ks = g.sqOwnKing;
   const u8 rights = CastleRights(b);
   const u8 kingSide = g.side == WHITE ? CASTLE_WK : CASTLE_BK;

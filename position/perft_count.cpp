@@ -6,9 +6,10 @@
 // counts this gives exactly (castling asks the board whether the side is in
 // check, as the generator does).
 #include <cstring>
+#include <initializer_list>
 
 #include "position/bitboards.h"
-#include "position/castle_rights.h"
+#include "position/castling.h"
 #include "position/occupied.h"
 
 namespace {
@@ -67,7 +68,7 @@ void Prepare(BitCount& c, u8 side, int sqKing) {
 
 // Is s64 attacked by the enemy pieces not in `removed`, lines blocked by
 // `occupied`? A piece never attacks its own square.
-bool Attacked(const BitCount& c, int s64, Bitboard occupied, Bitboard removed) {
+[[gnu::noinline]] bool Attacked(const BitCount& c, int s64, Bitboard occupied, Bitboard removed) {
   const u8 enemy = c.side ^ COLOR_MASK;
   if (BitTables.aKnight[s64] & Pieces(c, enemy, KNIGHT) & ~removed) return true;
   // An enemy pawn attacks s64 from where one of ours on s64 would attack.
@@ -165,6 +166,77 @@ int CountEnPassant(const BitCount& c, u8 sqEp) {
   return n;
 }
 
+// A Chess960 castling of one colour, worked out once for a whole count: its
+// right, the squares that must be empty (all between king, rook and their
+// new squares, but for those two) and those the king crosses or lands on.
+// They stay valid while the right is held, as king and rook are at home.
+struct CastlingPlan {
+  u8 right;
+  Bitboard empty;
+  Bitboard path;
+  Bitboard both;      // the king's and the rook's squares now
+  Bitboard afterwards;  // theirs after castling
+  int kingTo;
+};
+
+struct CastlingPlans {
+  int nCount;
+  CastlingPlan a[2];
+  u8 aLossBySquare[128];  // the rights a move from or to the 0x88 square loses
+};
+
+// The squares of a rank from one square to another, both included.
+Bitboard RankSpan(int a, int b) {
+  const int first = a < b ? a : b;
+  const int last = a < b ? b : a;
+  return (SquareBit(last) << 1) - SquareBit(first);
+}
+
+// The castlings `side` may still make on this board, and the rights every
+// square takes away.
+void PlanCastlings(const Board& board, u8 side, CastlingPlans& plans) {
+  std::memset(plans.aLossBySquare, 0, sizeof plans.aLossBySquare);
+  for (u8 color : {WHITE, BLACK}) {
+    const int king0x88 = SqKing(board, ColorIndex(color));
+    plans.aLossBySquare[king0x88] |= ColorRights(color);
+    for (u16 flags : {MF_CASTLE_K, MF_CASTLE_Q}) {
+      const u8 right = CastleRight(color, flags);
+      if (CastleRights(board) & right) plans.aLossBySquare[CastleRookHome(board, right)] |= right;
+    }
+  }
+  plans.nCount = 0;
+  const int king0x88 = SqKing(board, ColorIndex(side));
+  for (u16 flags : {MF_CASTLE_K, MF_CASTLE_Q}) {
+    const u8 right = CastleRight(side, flags);
+    if (!(CastleRights(board) & right)) continue;
+    const int king = Square64(king0x88);
+    const int rook = Square64(CastleRookHome(board, right));
+    const int kingTo = Square64(CastleKingTarget(king0x88, flags));
+    const int rookTo = Square64(CastleRookTarget(king0x88, flags));
+    CastlingPlan& plan = plans.a[plans.nCount++];
+    plan.right = right;
+    plan.both = SquareBit(king) | SquareBit(rook);
+    plan.afterwards = SquareBit(kingTo) | SquareBit(rookTo);
+    plan.empty = (RankSpan(king, rook) | RankSpan(kingTo, rookTo) | RankSpan(king, kingTo)) & ~plan.both;
+    plan.path = RankSpan(king, kingTo) & ~SquareBit(king);
+    plan.kingTo = kingTo;
+  }
+}
+
+// A Chess960 castling whose squares are free, as the generator has it: the
+// king's way unattacked as the board stands, and its new square unattacked
+// once both have moved. Moving them only changes the first rank, so that
+// last test looks along it alone.
+[[gnu::noinline]] bool Chess960CastlingSafe(const BitCount& c, const CastlingPlan& plan) {
+  constexpr int EAST = 1, WEST = 3;
+  for (Bitboard b = plan.path; b; b &= b - 1) {
+    if (Attacked(c, LowestSquare(b), c.occupied, 0)) return false;
+  }
+  const Bitboard after = (c.occupied ^ plan.both) | plan.afterwards;
+  const Bitboard alongRank = LineAttacks(EAST, plan.kingTo, after) | LineAttacks(WEST, plan.kingTo, after);
+  return !(alongRank & c.enemyOrthogonal);
+}
+
 int CountKingMoves(const BitCount& c, u8 rights, bool inCheck) {
   const Bitboard without = c.occupied ^ SquareBit(c.king);
   int n = 0;
@@ -235,11 +307,39 @@ int CountPrepared(BitCount& c, u8 rights, bool inCheck, u8 sqEp) {
   return n < MAX_MOVES ? n : MAX_MOVES;
 }
 
+// Castling: the king and the rook each leave one square for another (or stay).
+void PlayCastlingOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
+  const u8 color = PieceColor(board.aCell[move.sqFrom]);
+  const int rookFrom = CastleRookHome(board, CastleRight(color, move.wFlags));
+  const int rookTo = CastleRookTarget(move.sqFrom, move.wFlags);
+  byCell[color | KING] ^= SquareBit(Square64(move.sqFrom)) ^ SquareBit(Square64(move.sqTo));
+  byCell[color | ROOK] ^= SquareBit(Square64(rookFrom)) ^ SquareBit(Square64(rookTo));
+}
+
+// CountPrepared for either rule set: a Chess960 board counts its castlings
+// by its plans instead of the fixed squares'.
+template <bool Chess960>
+int CountFor(BitCount& c, u8 rights, bool inCheck, u8 sqEp, const CastlingPlans* plans) {
+  if constexpr (!Chess960) return CountPrepared(c, rights, inCheck, sqEp);
+  int n = CountPrepared(c, 0, inCheck, sqEp);
+  for (int i = 0; i < plans->nCount && !inCheck; ++i) {
+    const CastlingPlan& plan = plans->a[i];
+    if ((rights & plan.right) && !(c.occupied & plan.empty)) n += Chess960CastlingSafe(c, plan);
+  }
+  return n < MAX_MOVES ? n : MAX_MOVES;
+}
+
 // The pieces after a move, as MakeMove would leave them on the board.
+template <bool Chess960>
 void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
   const int from = move.sqFrom;
   const int to = move.sqTo;
   const u16 flags = move.wFlags;
+  // A Chess960 king may castle onto its own rook's square.
+  if (Chess960 && (flags & MF_CASTLE)) {
+    PlayCastlingOnBitboards(board, move, byCell);
+    return;
+  }
   const u8 mover = board.aCell[from];
   const u8 color = PieceColor(mover);
   const Bitboard toBit = SquareBit(Square64(to));
@@ -253,40 +353,58 @@ void PlayOnBitboards(const Board& board, const Move& move, Bitboard* byCell) {
     byCell[mover] ^= toBit;
     byCell[color | (flags & MF_PROMO_MASK)] ^= toBit;
   }
-  if (PieceType(mover) != KING) return;
+  if (Chess960 || PieceType(mover) != KING) return;
   if (flags & MF_CASTLE_K) byCell[color | ROOK] ^= SquareBit(Square64(to + 1)) | SquareBit(Square64(from + 1));
   if (flags & MF_CASTLE_Q) byCell[color | ROOK] ^= SquareBit(Square64(to - 2)) | SquareBit(Square64(from - 1));
 }
 
-}  // namespace
-
-int CountLegalMovesOnBitboards(const Board& board, u8 side) {
+template <bool Chess960>
+int CountLegalMoves(const Board& board, u8 side) {
   BitCount c;
   ReadPieces(board, c.aByCell);
   Prepare(c, side, SqKing(board, ColorIndex(side)));
-  return CountPrepared(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board));
+  CastlingPlans plans;
+  if constexpr (Chess960) PlanCastlings(board, side, plans);
+  return CountFor<Chess960>(c, CastleRights(board), InCheckCell(board) != 0, SqEnPassant(board), &plans);
 }
 
-uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count) {
+template <bool Chess960>
+uint64_t CountReplies(const Board& board, u8 side, const Move* list, int count) {
   Bitboard pieces[64];
   ReadPieces(board, pieces);
   const u8 enemy = side ^ COLOR_MASK;
   const int sqEnemyKing = SqKing(board, ColorIndex(enemy));
+  CastlingPlans plans;
+  if constexpr (Chess960) PlanCastlings(board, enemy, plans);
   uint64_t total = 0;
   for (int i = 0; i < count; ++i) {
     const Move& move = list[i];
     BitCount c;
     std::memcpy(c.aByCell + WHITE, pieces + WHITE, 6 * sizeof(Bitboard));
     std::memcpy(c.aByCell + BLACK, pieces + BLACK, 6 * sizeof(Bitboard));
-    PlayOnBitboards(board, move, c.aByCell);
+    PlayOnBitboards<Chess960>(board, move, c.aByCell);
     Prepare(c, enemy, sqEnemyKing);
     // What MakeMove would leave: the rights, the check mark, and the pawn
     // that stepped two.
-    const u8 rights = static_cast<u8>(CastleRights(board) & ~(CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo]));
-    const bool stepsTwo = PieceType(board.aCell[move.sqFrom]) == PAWN &&
-                          (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
+    const u8 mover = board.aCell[move.sqFrom];
+    const u8 lost = Chess960 ? plans.aLossBySquare[move.sqFrom] | plans.aLossBySquare[move.sqTo]
+                             : CastleLoss.a[move.sqFrom] | CastleLoss.a[move.sqTo];
+    const u8 rights = static_cast<u8>(CastleRights(board) & ~lost);
+    const bool stepsTwo = PieceType(mover) == PAWN && (move.sqFrom - move.sqTo == 32 || move.sqTo - move.sqFrom == 32);
     total += static_cast<uint64_t>(
-        CountPrepared(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE));
+        CountFor<Chess960>(c, rights, (move.wFlags & MF_CHECK) != 0, stepsTwo ? move.sqTo : NO_SQUARE, &plans));
   }
   return total;
+}
+
+}  // namespace
+
+// A board of normal chess counts without the Chess960 castling rules.
+int CountLegalMovesOnBitboards(const Board& board, u8 side) {
+  return IsChess960Board(board) ? CountLegalMoves<true>(board, side) : CountLegalMoves<false>(board, side);
+}
+
+uint64_t CountRepliesOnBitboards(const Board& board, u8 side, const Move* list, int count) {
+  return IsChess960Board(board) ? CountReplies<true>(board, side, list, count)
+                                : CountReplies<false>(board, side, list, count);
 }

@@ -362,6 +362,11 @@ class Generator {
         "2k5/8/8/8/8/8/8/R3K2R w KQ - 0 1",
         "8/1P6/8/8/8/8/6p1/K6k w - - 0 1",
         "8/8/8/8/8/2k5/1q6/K7 w - - 0 1",
+        // Chess960 start arrays and castling set-ups, in either FEN form.
+        "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+        "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w KQkq - 0 1",
+        "rr2k1rr/pppppppp/8/8/8/8/PPPPPPPP/RR2K1RR b GBgb - 0 1",
+        "2r2kr1/pppppppp/8/8/8/8/PPPPPPPP/2R2KR1 w GCgc - 0 1",
     };
     return Pick(fens);
   }
@@ -430,7 +435,7 @@ class Generator {
         "e2e4", "d2d4", "g1f3", "b1c3", "c2c4", "f2f4", "e7e5", "d7d5", "g8f6", "b8c6", "c7c5", "e7e6", "f1c4",
         "f8c5", "e1g1", "e8g8", "e1c1", "e8c8", "a1a2", "a1b1", "a1b2", "h1g1", "h1h2", "h8g8", "h8h7", "e7e8q",
         "e7e8n", "b7b8q", "g2g1q", "g2g1r", "e5f6", "a7a8q", "e2e3", "d7d6", "b6b7", "h1h8", "a8a7", "h7h8",
-        "e1e2", "e8e7", "e3e2", "e4e3",
+        "e1e2", "e8e7", "e3e2", "e4e3", "O-O", "O-O-O", "0-0", "g1h1", "g1b1", "f1g1", "e1b1", "g8h8", "e8g8",
     };
     return Pick(moves);
   }
@@ -473,6 +478,7 @@ class Generator {
       case 32: return "ping " + std::to_string(Below(100));
       case 33: return Pick(std::vector<std::string>{"name Someone", "rating 2000 1800", "ics freechess.org",
                                                   "accepted setboard", "rejected usermove", "variant normal",
+                                                  "variant fischerandom", "variant fischerandom",
                                                   "pause", "resume", "edit", "memory 16", "cores 1"});
       case 34: return Pick(std::vector<std::string>{"option MultiPV=3", "option MultiPV=1", "option Clear Hash",
                                                   "option OwnBook=0", "option OwnBook=1", "option Trace Log=1",

@@ -21,7 +21,7 @@ const std::string kFeatures =
     "feature done=0\n"
     "feature setboard=1 playother=1 draw=0\n"
     "feature sigint=0 sigterm=0 reuse=0 analyze=1\n"
-    "feature variants=normal\n"
+    "feature variants=\"normal,fischerandom\"\n"
     "feature myname=\"" +
     kVersion +
     "\"\n"

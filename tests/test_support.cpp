@@ -15,8 +15,9 @@ void ResetAll() {
   StartNewGame();
 }
 
-bool SetPosition(const std::string& fen) {
+bool SetPosition(const std::string& fen, bool chess960) {
   ResetAll();
+  bChess960 = chess960;
   int fullMove = 1;
   const int result = ParseFen(fen.c_str(), GameBoard, nSideToMove, fullMove);
   uStartSig = ComputeSignature(GameBoard, nSideToMove);

@@ -6,9 +6,9 @@
 
 // Engine state as after start-up, with the initial position on the board.
 void ResetAll();
-// The game position set from FEN text as setboard does it; false when the
-// text does not parse.
-bool SetPosition(const std::string& fen);
+// The game position set from FEN text as setboard does it, in a game of
+// normal chess or of Chess960; false when the text does not parse.
+bool SetPosition(const std::string& fen, bool chess960 = false);
 // A small transposition table, allocated once for the whole test program.
 void EnsureHashTable();
 // The game position copied to the search board, as before a search.

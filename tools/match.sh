@@ -7,6 +7,7 @@
 #   match.sh --engine CMD --dir WORKDIR [--games 2] [--tc 0:10] [--inc 0]
 #            [--ponder] [--opponent "/usr/games/fairymax"] [--uci]
 #            [--name Tharlen] [--pgn FILE] [--keep DIR] [--stall SECONDS]
+#            [--variant fischerandom] [--opponent-depth N]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -27,6 +28,13 @@
 #   --keep DIR       keep xboard's output and debug log there as well
 #   --stall SECONDS  a game still running after SECONDS has stalled (default:
 #                    both clocks over 200 moves plus start-up allowances)
+#   --variant NAME   the games' variant, as xboard names it (default normal);
+#                    fischerandom (Chess960) starts each game from a random
+#                    array
+#   --opponent-depth N
+#                    the opponent searches N plies a move ("sd N" after each
+#                    "new"), e.g. Stockfish through polyglot, which plays
+#                    Chess960 too: --opponent "polyglot -noini -ec stockfish"
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -37,10 +45,10 @@
 set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
-opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall=""
+opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall="" variant="normal" opponent_depth=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall)
+    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -54,6 +62,8 @@ while [ $# -gt 0 ]; do
     --pgn) pgn="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     --stall) stall="$2"; shift 2 ;;
+    --variant) variant="$2"; shift 2 ;;
+    --opponent-depth) opponent_depth="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -69,6 +79,8 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "--inc needs seconds such as 2 or 0.1, not '$inc'" >&2; exit 2; }
 [ -n "$name" ] || { echo "--name needs a name" >&2; exit 2; }
 [[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
+[[ "$variant" =~ ^[a-z0-9]+$ ]] || { echo "--variant needs a variant name such as fischerandom, not '$variant'" >&2; exit 2; }
+[[ -z "$opponent_depth" || "$opponent_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--opponent-depth needs a positive whole number, not '$opponent_depth'" >&2; exit 2; }
 
 # xboard starts each engine in its own folder: the program of a command is
 # made absolute first, a bare name looked up on the PATH (Debian's engines
@@ -156,6 +168,10 @@ else
     'BEGIN { printf "%d", 30 + 2 * (base + moves * inc) + 2 * moves * 0.05 + 0.999 }')
   [ -z "$stall" ] || game_limit="$stall"
 
+  # A depth for the opponent alone: its init string, sent at the start of
+  # every game, ends with sd (new, which comes first, clears it).
+  opponent_args=()
+  [ -z "$opponent_depth" ] || opponent_args=(-firstInitString "new\nrandom\nsd $opponent_depth\n")
   uci_args=()
   if [ "$uci" -eq 1 ]; then
     polyglot="$(command -v polyglot || echo /usr/games/polyglot)"
@@ -174,13 +190,15 @@ else
   ( cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" setsid xvfb-run -a /usr/games/xboard -noGUI \
       -settingsFile "$home/xboardrc" -saveSettingsOnExit false -popupExitMessage false \
       -popupMoveErrors false -soundProgram "" \
-      -fcp "$opponent" -fd "$work/opponent" -scp "$engine" -sd "$dir" "${uci_args[@]}" \
-      -matchGames "$games" -tc "$tc" -inc "$inc" $ponder \
+      -fcp "$opponent" -fd "$work/opponent" "${opponent_args[@]}" -scp "$engine" -sd "$dir" "${uci_args[@]}" \
+      -variant "$variant" -matchGames "$games" -tc "$tc" -inc "$inc" $ponder \
       -saveGameFile "$pgn" -autoCallFlag true -testClaims true \
       -adjudicateDrawMoves 200 -debugMode true -nameOfDebugFile "$work/xboard.debug" ) \
     > "$work/xboard.out" 2>&1 < /dev/null &
   xboard_pid=$!
-  echo "match: $games games, clock ${tc}+${inc}, stall limit ${game_limit} s a game"
+  of_variant=""
+  [ "$variant" = normal ] || of_variant=" of $variant"
+  echo "match: $games games$of_variant, clock ${tc}+${inc}, stall limit ${game_limit} s a game"
 
   done_games=0
   game_start=$SECONDS

@@ -25,9 +25,10 @@ class TablebaseBoundary : public testing::Test {
     bTablebases = 1;
     KeepQuiet();
   }
-  // The game position of `fen`, set up as setboard does.
-  bool Position(const std::string& fen) {
-    const bool ok = SetPosition(fen);
+  // The game position of `fen`, set up as setboard does (in a Chess960 game
+  // when asked).
+  bool Position(const std::string& fen, bool chess960 = false) {
+    const bool ok = SetPosition(fen, chess960);
     KeepQuiet();
     return ok;
   }

@@ -30,8 +30,8 @@ class TablebaseSearchTest : public TablebaseBoundary {
 
   // Stands on a node `ply` plies below the root holding `fen`, with the search
   // state as an iteration starts it.
-  void EnterNode(const std::string& fen, int ply) {
-    ASSERT_TRUE(Position(fen)) << fen;
+  void EnterNode(const std::string& fen, int ply, bool chess960 = false) {
+    ASSERT_TRUE(Position(fen, chess960)) << fen;
     CopyGameToSearch();
     std::memcpy(SearchHistory, GameHistory, sizeof GameHistory);
     nSearchHistory = nGameMove;
@@ -199,6 +199,20 @@ TEST_F(TablebaseSearchTest, ThreadsProbeOneAtATime) {
     EXPECT_TRUE(probe.terminated);
     EXPECT_LE(probe.whiteSquares.size() + probe.blackSquares.size(), 5u);
   }
+}
+
+// A Chess960 game asks the tables as normal chess does: they know no
+// castling, and a rook that may still castle changes nothing.
+TEST_F(TablebaseSearchTest, Chess960PositionsAskTheTablesToo) {
+  const char* fen = "1k6/8/8/8/8/8/8/1K4R1 w G - 0 1";
+  gtb_double::SetDefault(Found(tb_DRAW));
+  EnterNode(fen, 1, true);
+  ASSERT_TRUE(IsChess960Board(SearchBoard));
+  ASSERT_EQ(CastleRights(SearchBoard), CASTLE_WK);
+  SearchNode(0);
+  const std::vector<Call> probes = gtb_double::Probes();
+  ASSERT_EQ(probes.size(), 1u);
+  EXPECT_EQ(gtb_double::KeyOf(probes[0]), gtb_double::KeyOfFen(fen));
 }
 
 TEST_F(TablebaseSearchTest, RootIsNeverAskedEvenWithTwoKings) {
