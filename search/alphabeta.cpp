@@ -239,8 +239,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   // the same move must never be appended behind this node's move.
   pLine->nCount = 0;
   if (PollAndTestStop()) return 0;
-  Line local;
-  local.nCount = 0;
+  Line local;  // each child empties it as it starts
   const bool inCheck = InCheckCell(SearchBoard) != 0;
   const u32 sig = GetSig(SearchBoard);
 
@@ -249,7 +248,7 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   HashEntry hashEntry;
   const bool found = ReadHashEntry(sig, hashEntry);
   if (found) {
-    const int minPly = nEngineMode == ENGINE_PONDERING ? 3 : 2;
+    const int minPly = nEngineMode.load(std::memory_order_relaxed) == ENGINE_PONDERING ? 3 : 2;
     if (nPly >= minPly && hashEntry.bDepth >= nDepth) {
       const int s = ScoreFromHash(hashEntry.nScore, nPly);
       if (hashEntry.bBound == HASH_EXACT) return s;
@@ -310,7 +309,6 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
     } else {
       v = -Search(depth - 1, -nAlpha - 1, -nAlpha, &local, 0);
       if (!Stopped() && nAlpha < v && v < nBeta) {
-        local.nCount = 0;
         v = -Search(depth - 1, -nBeta, -nAlpha, &local, 0);
       }
     }
@@ -351,8 +349,7 @@ int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   const int nStand = Evaluate(nAlpha, nBeta);
   if (nQDepth > MAX_QUIESCE_DEPTH || nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);
-  Line local;
-  local.nCount = 0;
+  Line local;  // each child empties it as it starts
   MoveList& moves = PlyMoves[nPly];
   GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
   const int count = moves.nCount;

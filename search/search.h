@@ -43,15 +43,10 @@ int HashFullPermille();
 // Clearing and freeing the table stop the helper threads first.
 void ClearHashTable();
 void FreeHashTable();
-// Reads a slot whole: the entry it holds, its signature taken out of the
-// first word.
-inline HashEntry DecodeHashSlot(HashSlot& slot) {
-  auto load = [](u32& word) { return std::atomic_ref<u32>(word).load(std::memory_order_relaxed); };
-  const u32 w1 = load(slot.aWord[1]);
-  const u32 w2 = load(slot.aWord[2]);
-  const u32 w3 = load(slot.aWord[3]);
+// The entry of words read from a slot, with this signature.
+inline HashEntry EntryOfWords(u32 sig, u32 w1, u32 w2, u32 w3) {
   HashEntry entry;
-  entry.uSig = load(slot.aWord[0]) ^ w1 ^ w2 ^ w3;
+  entry.uSig = sig;
   entry.wAge = static_cast<u16>(w1);
   entry.nScore = static_cast<int16_t>(w1 >> 16);
   entry.wMoveFlags = static_cast<u16>(w2);
@@ -61,12 +56,24 @@ inline HashEntry DecodeHashSlot(HashSlot& slot) {
   entry.sqTo = static_cast<u8>(w3 >> 8);
   return entry;
 }
+inline u32 LoadHashWord(HashSlot& slot, int i) {
+  return std::atomic_ref<u32>(slot.aWord[i]).load(std::memory_order_relaxed);
+}
+// Reads a slot whole: the entry it holds, its signature taken out of the
+// first word.
+inline HashEntry DecodeHashSlot(HashSlot& slot) {
+  const u32 w1 = LoadHashWord(slot, 1), w2 = LoadHashWord(slot, 2), w3 = LoadHashWord(slot, 3);
+  return EntryOfWords(LoadHashWord(slot, 0) ^ w1 ^ w2 ^ w3, w1, w2, w3);
+}
 // The entry of the position with this signature, when the table holds one:
 // copied into `entry`.
 inline bool ReadHashEntry(u32 sig, HashEntry& entry) {
   if (!HashTable) return false;
-  entry = DecodeHashSlot(HashTable[sig & (nHashEntries - 1)]);
-  return entry.uSig == sig;
+  HashSlot& slot = HashTable[sig & (nHashEntries - 1)];
+  const u32 w1 = LoadHashWord(slot, 1), w2 = LoadHashWord(slot, 2), w3 = LoadHashWord(slot, 3);
+  if ((LoadHashWord(slot, 0) ^ w1 ^ w2 ^ w3) != sig) return false;
+  entry = EntryOfWords(sig, w1, w2, w3);
+  return true;
 }
 // The same as a pointer to this thread's copy, valid until its next probe;
 // null when the table holds no entry for the position.
