@@ -7,7 +7,7 @@
 #   match.sh --engine CMD --dir WORKDIR [--games 2] [--tc 0:10] [--inc 0]
 #            [--ponder] [--opponent "/usr/games/fairymax"] [--uci]
 #            [--name Tharlen] [--pgn FILE] [--keep DIR] [--stall SECONDS]
-#            [--variant fischerandom] [--opponent-depth N]
+#            [--variant fischerandom] [--opponent-depth N] [--cores N]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -35,6 +35,8 @@
 #                    the opponent searches N plies a move ("sd N" after each
 #                    "new"), e.g. Stockfish through polyglot, which plays
 #                    Chess960 too: --opponent "polyglot -noini -ec stockfish"
+#   --cores N        xboard grants each engine that searches on several
+#                    threads N of them ("cores N")
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -46,9 +48,11 @@ set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
 opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall="" variant="normal" opponent_depth=""
+cores=1
 while [ $# -gt 0 ]; do
   case "$1" in
-    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth)
+    --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth|\
+    --cores)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -64,6 +68,7 @@ while [ $# -gt 0 ]; do
     --stall) stall="$2"; shift 2 ;;
     --variant) variant="$2"; shift 2 ;;
     --opponent-depth) opponent_depth="$2"; shift 2 ;;
+    --cores) cores="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -78,6 +83,7 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [ "$base" -gt 0 ] || { echo "--tc needs some time" >&2; exit 2; }
 [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "--inc needs seconds such as 2 or 0.1, not '$inc'" >&2; exit 2; }
 [ -n "$name" ] || { echo "--name needs a name" >&2; exit 2; }
+[[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "--cores needs a positive whole number, not '$cores'" >&2; exit 2; }
 [[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
 [[ "$variant" =~ ^[a-z0-9]+$ ]] || { echo "--variant needs a variant name such as fischerandom, not '$variant'" >&2; exit 2; }
 [[ -z "$opponent_depth" || "$opponent_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--opponent-depth needs a positive whole number, not '$opponent_depth'" >&2; exit 2; }
@@ -191,7 +197,7 @@ else
       -settingsFile "$home/xboardrc" -saveSettingsOnExit false -popupExitMessage false \
       -popupMoveErrors false -soundProgram "" \
       -fcp "$opponent" -fd "$work/opponent" "${opponent_args[@]}" -scp "$engine" -sd "$dir" "${uci_args[@]}" \
-      -variant "$variant" -matchGames "$games" -tc "$tc" -inc "$inc" $ponder \
+      -variant "$variant" -matchGames "$games" -tc "$tc" -inc "$inc" $ponder -smpCores "$cores" \
       -saveGameFile "$pgn" -autoCallFlag true -testClaims true \
       -adjudicateDrawMoves 200 -debugMode true -nameOfDebugFile "$work/xboard.debug" ) \
     > "$work/xboard.out" 2>&1 < /dev/null &
