@@ -13,32 +13,11 @@
 
 #include "chess960_perft_table.h"
 #include "position_playout.h"
+#include "position_snapshot.h"
 #include "test_support.h"
 
 // Inside a namespace of its own: the unity build puts test files together.
 namespace chess960_rules {
-
-// Everything a move may touch: the board and the counters beside it.
-struct Snapshot {
-  Board board;
-  i32 white, black, pieces;
-  i32 counts[2][6];
-};
-
-Snapshot Take(const Board& board) {
-  Snapshot s;
-  s.board = board;
-  s.white = twWhite;
-  s.black = twBlack;
-  s.pieces = nPieces;
-  std::memcpy(s.counts, nPieceCount, sizeof s.counts);
-  return s;
-}
-
-bool SameState(const Snapshot& a, const Snapshot& b) {
-  return std::memcmp(a.board.aCell, b.board.aCell, sizeof a.board.aCell) == 0 && a.white == b.white &&
-         a.black == b.black && a.pieces == b.pieces && std::memcmp(a.counts, b.counts, sizeof a.counts) == 0;
-}
 
 // A Chess960 position as the game sets it up, copied out of the game board.
 bool Load960(const std::string& fen, Board& board, u8& side) {

@@ -19,12 +19,7 @@ const char* kHelpersMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP
 void PrepareDepthSearch(const std::string& fen, int depth, int threads) {
   EnsureHashTable();
   ASSERT_TRUE(SetPosition(fen));
-  nComputerSide = nSideToMove;
-  nTimeLeft = nThinkTime = 100000000;
-  nHardLimit = NO_TIME_LIMIT;
-  nPollMask = 0x3FFFFFFF;
-  bPost = 0;
-  nDepthLimit = depth;
+  LimitSearchToDepth(depth);
   nThreads = threads;
 }
 

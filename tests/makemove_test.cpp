@@ -9,31 +9,10 @@
 
 #include "position/zobrist_keys.h"
 #include "position_playout.h"
+#include "position_snapshot.h"
 #include "test_support.h"
 
 namespace {
-
-// Everything a move may touch: the board and the counters beside it.
-struct Snapshot {
-  Board board;
-  i32 white, black, pieces;
-  i32 counts[2][6];
-};
-
-Snapshot Take(const Board& board) {
-  Snapshot s;
-  s.board = board;
-  s.white = twWhite;
-  s.black = twBlack;
-  s.pieces = nPieces;
-  std::memcpy(s.counts, nPieceCount, sizeof s.counts);
-  return s;
-}
-
-bool SameState(const Snapshot& a, const Snapshot& b) {
-  return std::memcmp(a.board.aCell, b.board.aCell, sizeof a.board.aCell) == 0 && a.white == b.white &&
-         a.black == b.black && a.pieces == b.pieces && std::memcmp(a.counts, b.counts, sizeof a.counts) == 0;
-}
 
 // The counters as they should be for the pieces on the board.
 Snapshot Recount(const Board& board) {

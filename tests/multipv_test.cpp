@@ -52,12 +52,7 @@ std::string SearchToDepth(const std::string& fen, int depth, int lines, const st
     }
     GenerateMoves(GameBoard, ExcludedRootMoves.aMoves, ExcludedRootMoves.nCount, nSideToMove, 0);
   }
-  nComputerSide = nSideToMove;
-  nTimeLeft = nThinkTime = 100000000;
-  nHardLimit = NO_TIME_LIMIT;
-  nPollMask = 0x3FFFFFFF;
-  bPost = 1;
-  nDepthLimit = depth;
+  LimitSearchToDepth(depth, 1);
   nMultiPV = lines;
   StdoutCapture out;
   Think();

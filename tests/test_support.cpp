@@ -33,6 +33,15 @@ void EnsureHashTable() {
   AllocHashTable();
 }
 
+void LimitSearchToDepth(int depth, int post) {
+  nComputerSide = nSideToMove;
+  nTimeLeft = nThinkTime = 100000000;
+  nHardLimit = NO_TIME_LIMIT;
+  nPollMask = 0x3FFFFFFF;
+  bPost = post;
+  nDepthLimit = depth;
+}
+
 void CopyGameToSearch() {
   SearchBoard = GameBoard;
   nSearchSide = nSideToMove;

@@ -11,6 +11,10 @@ void ResetAll();
 bool SetPosition(const std::string& fen, bool chess960 = false);
 // A small transposition table, allocated once for the whole test program.
 void EnsureHashTable();
+// A thinking search of the game position, as Think runs it, that only the
+// depth limit (or a mate) ends: no clock, no input, no lines shown unless
+// `post`.
+void LimitSearchToDepth(int depth, int post = 0);
 // The game position copied to the search board, as before a search.
 void CopyGameToSearch();
 // Finds a legal move of the game position by its text; fails the test when
