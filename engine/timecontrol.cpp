@@ -33,6 +33,10 @@ constexpr long long MAX_LEVEL_MOVES = 10000;
 // The share of the clock that the hard limit leaves besides the fixed
 // overhead: the GUI's and the pipe's delay grows with a loaded machine.
 constexpr int MARGIN_SHARE = 32;
+// Whatever the increment, one move never takes more than this share (in
+// percent) of the clock: the rest is the reserve against the GUI's and the
+// server's lag.
+constexpr long long LAST_RESERVE_PERCENT = 85;
 
 struct PollStep {
   int nSeconds;
@@ -79,6 +83,18 @@ int PollMaskForBudget(int thinkTimeMs) {
 
 int TimeMargin(int clockMs) { return nMoveOverhead + clockMs / MARGIN_SHARE; }
 
+namespace {
+
+// The longest a move may take on a clock of clockMs.
+long long LongestMove(int clockMs) {
+  const long long byMargin = static_cast<long long>(clockMs) - TimeMargin(clockMs);
+  const long long byShare = clockMs * LAST_RESERVE_PERCENT / 100;
+  const long long longest = byMargin < byShare ? byMargin : byShare;
+  return longest > 0 ? longest : 0;
+}
+
+}  // namespace
+
 void SetBudget(int clockMs, int increment, int movesToGo) {
   nClockMs = clockMs > 0 ? clockMs : 0;
   nTimeLeft = nClockMs - BUDGET_RESERVE_MS;
@@ -99,8 +115,7 @@ void SetBudget(int clockMs, int increment, int movesToGo) {
   // the move and the GUI's delay counts against the engine.
   long long hard = (static_cast<long long>(nTimeLeft) + increment) / 2;
   if (budget > hard) hard = budget;
-  long long cap = static_cast<long long>(nClockMs) - TimeMargin(nClockMs);
-  if (cap < 0) cap = 0;
+  const long long cap = LongestMove(nClockMs);
   if (hard > cap) hard = cap;
   if (budget > hard) budget = hard;
   nHardLimit = static_cast<int>(hard);

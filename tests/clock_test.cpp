@@ -101,8 +101,11 @@ TEST_P(Clock, MoveComesBeforeTheClockRunsOut) {
   EXPECT_GE(budget, 0);
   // Fifty milliseconds at least stay on the clock for the GUI and the pipe.
   EXPECT_LE(hard, std::max(clockMs - 50, 0));
+  // And whatever the increment, 15% of the clock stays in reserve.
+  EXPECT_LE(hard, clockMs * 85 / 100);
   if (c.movesToGo == 1) {
-    EXPECT_GE(budget, std::max(clockMs - 2000 - clockMs / 16, 0));  // the last move takes what is left
+    // The last move takes what is left, but for the reserve.
+    EXPECT_GE(budget, std::max(std::min(clockMs - 2000 - clockMs / 16, clockMs * 85 / 100), 0));
   }
   if (c.movesToGo > 1) {
     EXPECT_LE(budget, clockMs / c.movesToGo);  // its share, no more

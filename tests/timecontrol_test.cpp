@@ -18,8 +18,11 @@ struct ClockCase {
   int timeLeft, movesToGo, thinkTime, hardLimit, pollMask;
 };
 
-// The margin kept on a clock of t ms: 50 ms and a thirty-second of it.
-constexpr int Cap(int clockMs) { return clockMs - 50 - clockMs / 32; }
+// The longest move on a clock of t ms: 50 ms and a thirty-second of it stay
+// on the clock, and 15% of it at least.
+constexpr int Cap(int clockMs) {
+  return clockMs - 50 - clockMs / 32 < clockMs * 85 / 100 ? clockMs - 50 - clockMs / 32 : clockMs * 85 / 100;
+}
 
 const ClockCase kClocks[] = {
     {"FortyMovesAsWhite", "level 40 5 0", 0, WHITE, "time 30000", 298000, 40, 7450, 149000, 8191},
@@ -44,6 +47,8 @@ const ClockCase kClocks[] = {
     {"IncrementBeyondTheClock", "level 0 1 4", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
     {"BelowTheMarginWithIncrement", "level 0 5 3", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
     {"BelowTheMargin", "level 0 5 0", 0, WHITE, "time 150", 0, 0, 0, 0, 511},
+    // A short clock with a long increment: the reserve, not the margin, holds.
+    {"ReserveOnASecond", "level 0 0:30 2", 0, WHITE, "time 100", 0, 0, 850, 850, 511},
     {"OneCentisecond", "level 0 1 0", 0, WHITE, "time 1", 0, 0, 0, 0, 511},
     {"NegativeClock", "level 0 5 0", 0, WHITE, "time -5", 0, 0, 0, 0, 511},
     {"LongClock", "level 0 60 0", 0, WHITE, "time 360000", 3598000, 0, 89950, 1799000, 32767},
@@ -117,7 +122,7 @@ TEST(TimeControl, LogLinesOfTheWorkedExamples) {
                            "< Finished level, nFischerInc = 0, nLevelMoves = 0\n",
                            "< Finished time -- nThinkTime = 1966, nGameMove = 0\n",
                            "< Finished time -- nThinkTime = 0, nGameMove = 0\n",
-                           "< Finished time -- nThinkTime = 1404, nGameMove = 0\n",
+                           "< Finished time -- nThinkTime = 1275, nGameMove = 0\n",
                            "Clock is negative = -5!\n",
                            "< Finished time -- nThinkTime = 0, nGameMove = 0\n"}) {
     const size_t found = log.find(line, at);

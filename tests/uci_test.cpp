@@ -613,6 +613,16 @@ TEST(Uci, DebugSaysMore) {
   EXPECT_FALSE(engine.BestMove().empty());
 }
 
+// However long the increment, one move keeps 15% of a short clock in reserve.
+TEST(Uci, ShortClockKeepsItsReserve) {
+  UciEngine engine;
+  engine.Send("debug on");
+  engine.Send("position startpos");
+  engine.Send("go wtime 1500 btime 1500 winc 4000 binc 4000");
+  EXPECT_TRUE(engine.WaitFor("info string budget 1275 ms, hard limit 1275 ms,"));
+  EXPECT_FALSE(engine.BestMove().empty());
+}
+
 // Whatever a GUI sends in the middle of a search, the search ends with one
 // bestmove and the command then acts.
 TEST(Uci, CommandsThatNeedTheEngineIdleWaitForTheSearch) {
