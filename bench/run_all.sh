@@ -3,7 +3,8 @@
 # run in the same script: perft against Stockfish's perft, the fixed-depth
 # search against the same bench built from an earlier commit (same node
 # count, nodes per second compared) and against Stockfish searching the same
-# positions single-threaded, and the evaluation in evaluations per second.
+# positions single-threaded, the time to a depth with 2 threads against 1,
+# and the evaluation in evaluations per second.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -19,6 +20,10 @@ bash bench/perft_bench.sh build/64/tharlen || true
 echo
 echo "== fixed-depth search against the commit the speed work started from"
 bash bench/search_speed.sh || true
+
+echo
+echo "== the search on several threads against one"
+bash bench/threads_bench.sh build/64/tharlen || true
 
 echo
 echo "== evaluation"

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The search on several threads against the search on one, side by side in
+# one run: for each bench position a fresh engine (an empty table) searches
+# to the same depth with 1 thread, then with 2 (and 4 where the machine has
+# four cores), RUNS times in turn. The speed-up at N threads is the time one
+# thread takes to reach the depth over the time N threads take, summed over
+# the positions (the median run of each).
+#
+#   bench/threads_bench.sh [engine]   (default: build/64/tharlen)
+#
+# Environment: DEPTH (default 12) the depth, RUNS (default 3) runs per
+# position and thread count, HASH (default 64) the table in MB, GOAL
+# (default 1.5) the speed-up to reach at 2 threads.
+set -euo pipefail
+shopt -s inherit_errexit
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+engine="$(realpath "${1:-$here/build/64/tharlen}")"
+depth="${DEPTH:-12}"
+runs="${RUNS:-3}"
+hash_mb="${HASH:-64}"
+goal="${GOAL:-1.5}"
+counts=(1 2)
+if [ "$(nproc)" -ge 4 ]; then counts+=(4); fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Milliseconds one engine with $1 threads takes from `go depth` to its
+# bestmove on the FEN $2; the engine starts in a scratch folder, without its
+# book.
+time_to_depth() {
+  local line start
+  coproc ENGINE { cd "$work" && exec "$engine"; }
+  printf 'uci\nsetoption name Threads value %s\nsetoption name Hash value %s\nsetoption name OwnBook value false\nposition fen %s\nisready\n' \
+    "$1" "$hash_mb" "$2" >&"${ENGINE[1]}"
+  while IFS= read -r line <&"${ENGINE[0]}"; do [ "$line" = readyok ] && break; done
+  start="${EPOCHREALTIME/./}"
+  printf 'go depth %s\n' "$depth" >&"${ENGINE[1]}"
+  while IFS= read -r line <&"${ENGINE[0]}"; do
+    case "$line" in bestmove*) break ;; esac
+  done
+  echo $(((${EPOCHREALTIME/./} - start) / 1000))
+  echo quit >&"${ENGINE[1]}"
+  wait "$ENGINE_PID" || true
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+mapfile -t fens < <(grep -o '"[^"]*/[^"]*"}' "$here/engine/bench.cpp" | tr -d '"}')
+declare -A total
+for n in "${counts[@]}"; do total[$n]=0; done
+
+printf 'depth %d, %d runs, hash %d MB, %d cores\n' "$depth" "$runs" "$hash_mb" "$(nproc)"
+printf '%-4s' pos; for n in "${counts[@]}"; do printf '%12s' "$n thr ms"; done; printf '\n'
+i=0
+for fen in "${fens[@]}"; do
+  i=$((i + 1))
+  declare -A times=()
+  for run in $(seq "$runs"); do
+    for n in "${counts[@]}"; do times[$n]+="$(time_to_depth "$n" "$fen") "; done
+  done
+  printf '%-4s' "$i"
+  for n in "${counts[@]}"; do
+    # shellcheck disable=SC2086
+    ms="$(median ${times[$n]})"
+    total[$n]=$((total[$n] + ms))
+    printf '%12s' "$ms"
+  done
+  printf '\n'
+  unset times
+done
+
+printf '%-4s' all; for n in "${counts[@]}"; do printf '%12s' "${total[$n]}"; done; printf '\n'
+status=0
+for n in "${counts[@]}"; do
+  [ "$n" = 1 ] && continue
+  speedup="$(awk -v a="${total[1]}" -v b="${total[$n]}" 'BEGIN { printf "%.2f", a / b }')"
+  printf 'speed-up at %d threads (time to depth %d, 1 thread / %d threads): %s' "$n" "$depth" "$n" "$speedup"
+  if [ "$n" = 2 ] && awk -v r="$speedup" -v g="$goal" 'BEGIN { exit !(r < g) }'; then
+    printf '   below %sx\n' "$goal"
+    status=1
+  else
+    printf '\n'
+  fi
+done
+exit "$status"
