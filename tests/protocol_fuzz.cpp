@@ -13,7 +13,7 @@
 //
 //   tharlen_fuzz [--seed S|time] [--runs N] [--verbose] [--out DIR]
 //                [--answer-ms MS] [--max-failures N] [--skip KIND,...]
-//                [--shrink] [--tries N] [--log] [--replay FILE]
+//                [--shrink] [--tries N] [--log] [--replay FILE] [--threads N]
 //
 //   --seed S        first seed (default 1; "time": the clock's); run i uses
 //                   seed S+i
@@ -38,6 +38,8 @@
 //                   each, "<pause ms> <text>", text escaped as the
 //                   transcripts write it (\n \r \t \\ \xHH); # starts a
 //                   comment, "ini <text>" gives the settings file
+//   --threads N     every run's engine searches on N threads (threads=N in
+//                   its settings file; the mix may still send cores)
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -596,6 +598,7 @@ struct Options {
   int tries = 3;
   std::string replay;
   bool log = false;
+  int threads = 0;  // 0: the settings file of the case says nothing
 };
 
 struct Outcome {
@@ -678,7 +681,7 @@ Outcome Run(const Case& c, const Options& options, bool verbose) {
   outcome.log = ReadTheLog(folder);
   // A sanitizer report outweighs whatever else went wrong.
   for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                             "ERROR: UndefinedBehaviorSanitizer"}) {
+                             "ERROR: UndefinedBehaviorSanitizer", "WARNING: ThreadSanitizer"}) {
     const size_t at = outcome.output.find(marker);
     if (at != std::string::npos) {
       // The whole line: UBSan names the source position before its message.
@@ -827,6 +830,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.log = true;
     } else if (a == "--replay") {
       o.replay = value("--replay");
+    } else if (a == "--threads") {
+      o.threads = std::atoi(value("--threads"));
+      if (o.threads < 1) {
+        std::cerr << "--threads needs a count of 1 or more\n";
+        return false;
+      }
     } else {
       std::cerr << "unknown option " << a << "\n";
       return false;
@@ -842,7 +851,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << "usage: tharlen_fuzz [--seed S|time] [--runs N] [--verbose] [--out DIR] [--answer-ms MS]\n"
                  "                    [--max-failures N] [--skip KIND,...] [--shrink] [--tries N] [--log]\n"
-                 "                    [--replay FILE]\n";
+                 "                    [--replay FILE] [--threads N]\n";
     return 2;
   }
   const char* self = argv[0];
@@ -874,6 +883,10 @@ int main(int argc, char** argv) {
       for (const std::string& kind : options.skip) skipped += (skipped.empty() ? "" : ",") + kind;
       if (!skipped.empty()) how += " --skip " + skipped;
       Say(options.verbose, "=== seed " + std::to_string(seed) + "\n");
+    }
+    if (options.threads > 0) {
+      c.ini += "threads=" + std::to_string(options.threads) + "\n";
+      how += " --threads " + std::to_string(options.threads);
     }
     ++runs;
     const Outcome outcome = Run(c, options, options.verbose);
