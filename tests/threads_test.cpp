@@ -138,7 +138,8 @@ TEST_P(UciThreads, EverySearchEndsWithALegalMove) {
 INSTANTIATE_TEST_SUITE_P(Modes, UciThreads, testing::ValuesIn(kUciCases),
                          [](const testing::TestParamInfo<UciThreadCase>& info) { return std::string(info.param.name); });
 
-// The thread count changes between searches, up and down.
+// The thread count changes between searches, up and down; the last search
+// ends by quit.
 TEST(UciThreadCount, ChangesBetweenSearches) {
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
@@ -156,6 +157,9 @@ TEST(UciThreadCount, ChangesBetweenSearches) {
   ASSERT_TRUE(engine.WaitFor("bestmove ", 10000));
   engine.Send("go depth 6");
   ASSERT_TRUE(engine.WaitFor("bestmove ", 60000));
+  // quit in the middle of a search on two threads ends the engine cleanly.
+  engine.Send("go infinite");
+  ASSERT_TRUE(engine.WaitFor("info depth 5 ", 60000));
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
@@ -250,6 +254,51 @@ TEST(XboardThreads, PlaysAndPondersThroughHitsAndMisses) {
   engine.process->Send("?");
   EXPECT_FALSE(engine.NextMove(5000).empty());
 }
+
+// A search on three threads broken off in every way xboard breaks one off:
+// the engine answers the next command at once and ends cleanly on quit, also
+// when quit itself comes in the middle of the search.
+struct XboardBreakCase {
+  const char* name;
+  const char* search;   // starts the search
+  const char* running;  // output that shows it runs
+  const char* breaks;   // sent while it runs
+};
+
+const XboardBreakCase kBreaks[] = {
+    {"QuitWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "quit"},
+    {"QuitWhileAnalysing", "analyze", "\n 5 ", "quit"},
+    {"QuitWhilePondering", "hard\nlevel 0 1 0\ntime 300\notim 6000\ngo", ") ", "quit"},
+    {"NewWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "new"},
+    {"ForceWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "force"},
+    {"ExitWhileAnalysing", "analyze", "\n 5 ", "exit"},
+    {"MoveNowWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "?"},
+    {"CoresWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "cores 1\n?"},
+};
+
+class XboardBreaks : public testing::TestWithParam<XboardBreakCase> {};
+
+TEST_P(XboardBreaks, ThreadedSearchBrokenOff) {
+  const XboardBreakCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("xboard\nprotover 2\ncores 3\npost\nnew");
+  ASSERT_TRUE(engine.WaitFor("feature done=1\n"));
+  engine.Send(std::string("setboard ") + kThreadsMiddlegame + "\n" + c.search);
+  ASSERT_TRUE(engine.WaitFor(c.running, 60000)) << engine.Output();
+  engine.Collect(100);
+  engine.Send(c.breaks);
+  if (std::string(c.breaks) != "quit") {
+    engine.Send("eval");
+    ASSERT_TRUE(engine.WaitFor("static evaluation of ", 5000)) << engine.Output();
+    engine.Send("quit");
+  }
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, XboardBreaks, testing::ValuesIn(kBreaks),
+                         [](const testing::TestParamInfo<XboardBreakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace threads_protocols
