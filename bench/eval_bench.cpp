@@ -48,24 +48,15 @@ const char* const kFens[] = {
     "4k3/8/8/8/8/8/8/2B1K1N1 w - - 0 1",
 };
 
-// A position together with the counters that travel with it, so that each
-// evaluation starts from exactly the state the search would have.
+// A position (its board carries its material) with its pawn tables, so
+// that each evaluation starts from exactly the state the search would have.
 struct BenchPosition {
   Board board;
   u8 side;
-  i32 twWhite;
-  i32 twBlack;
-  i32 nPieces;
   i32 pawnRear[2][10];
 };
 
-void Install(const BenchPosition& p) {
-  SearchBoard = p.board;
-  nSearchSide = p.side;
-  twWhite = p.twWhite;
-  twBlack = p.twBlack;
-  nPieces = p.nPieces;
-}
+EvalState State;
 
 std::vector<BenchPosition> LoadPositions() {
   bTablebases = 0;
@@ -77,13 +68,9 @@ std::vector<BenchPosition> LoadPositions() {
       std::fprintf(stderr, "bad position: %s\n", fen);
       std::exit(1);
     }
-    p.twWhite = twWhite;
-    p.twBlack = twBlack;
-    p.nPieces = nPieces;
-    Install(p);
-    bPawnsChanged = 1;
-    Evaluate(-FULL_WINDOW, FULL_WINDOW);
-    std::memcpy(p.pawnRear, PawnRear, sizeof p.pawnRear);
+    State.bPawnsChanged = 1;
+    Evaluate(State, p.board, p.side, -FULL_WINDOW, FULL_WINDOW);
+    std::memcpy(p.pawnRear, State.PawnRear, sizeof p.pawnRear);
     positions.push_back(p);
   }
   return positions;
@@ -98,9 +85,8 @@ void PawnsChanged(benchmark::State& state) {
   const std::vector<BenchPosition> positions = LoadPositions();
   for (auto _ : state) {
     for (const BenchPosition& p : positions) {
-      Install(p);
-      bPawnsChanged = 1;
-      benchmark::DoNotOptimize(Evaluate(-FULL_WINDOW, FULL_WINDOW));
+      State.bPawnsChanged = 1;
+      benchmark::DoNotOptimize(Evaluate(State, p.board, p.side, -FULL_WINDOW, FULL_WINDOW));
     }
   }
   Report(state, positions.size());
@@ -110,10 +96,9 @@ void PawnTablesKept(benchmark::State& state) {
   const std::vector<BenchPosition> positions = LoadPositions();
   for (auto _ : state) {
     for (const BenchPosition& p : positions) {
-      Install(p);
-      std::memcpy(PawnRear, p.pawnRear, sizeof PawnRear);
-      bPawnsChanged = 0;
-      benchmark::DoNotOptimize(Evaluate(-FULL_WINDOW, FULL_WINDOW));
+      std::memcpy(State.PawnRear, p.pawnRear, sizeof State.PawnRear);
+      State.bPawnsChanged = 0;
+      benchmark::DoNotOptimize(Evaluate(State, p.board, p.side, -FULL_WINDOW, FULL_WINDOW));
     }
   }
   Report(state, positions.size());
@@ -124,9 +109,8 @@ void MoveGeneration(benchmark::State& state) {
   Move list[MAX_MOVES];
   u16 count = 0;
   for (auto _ : state) {
-    for (const BenchPosition& p : positions) {
-      Install(p);
-      GenerateMoves(SearchBoard, list, count, nSearchSide, 0);
+    for (BenchPosition p : positions) {
+      GenerateMoves(p.board, list, count, p.side, 0);
       benchmark::DoNotOptimize(count);
     }
   }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 
 int main(int argc, char** argv) {

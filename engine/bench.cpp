@@ -49,7 +49,7 @@ void SetUpBenchPosition(const BenchPosition& position) {
   uStartSig = ComputeSignature(GameBoard, nSideToMove);
   SetSig(GameBoard, uStartSig);
   InCheckCell(GameBoard) = static_cast<u8>(InCheck(GameBoard, nSideToMove));
-  nNodes = 0;
+  MainThread.nNodes = 0;
 }
 
 u32 BenchSearch(const BenchPosition& position, int depth, int& score) {
@@ -57,7 +57,7 @@ u32 BenchSearch(const BenchPosition& position, int depth, int& score) {
   nStartTicks = GetTickCount();
   score = 0;
   for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) score = SearchRoot(nIterDepth);
-  return nNodes;
+  return MainThread.nNodes;
 }
 
 int RunBench(int depth) {
@@ -74,7 +74,7 @@ int RunBench(int depth) {
     const u32 nodes = BenchSearch(BenchPositions[i], depth, score);
     char move[16];
     std::printf("position %d/%d %-14s depth %d score %6d best %-6s nodes %10u time %6u ms\n", i + 1, BENCH_POSITIONS,
-                BenchPositions[i].szName, depth, score, MoveToText(move, mvBest, 0), nodes, TicksSince(positionStart));
+                BenchPositions[i].szName, depth, score, MoveToText(move, MainThread.mvBest, 0), nodes, TicksSince(positionStart));
     totalNodes += nodes;
   }
   const u32 ms = TicksSince(start);

@@ -36,10 +36,12 @@ bool FirstChoiceMove(Move& choice) {
 }  // namespace
 
 bool ChooseMoveToSend(Move& move) {
-  return (FindLegalMove(mvBest, move) && !RootMoveExcluded(move)) || FirstChoiceMove(move);
+  return (FindLegalMove(MainThread.mvBest, move) && !RootMoveExcluded(move)) || FirstChoiceMove(move);
 }
 
 bool PredictedReply(Move& predicted) {
+  const Line& RootPV = MainThread.RootPV;
+  const Line& SavedPV = MainThread.SavedPV;
   if (RootPV.nCount >= 2) {
     predicted = RootPV.aMoves[1];
     return true;

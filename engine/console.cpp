@@ -1,14 +1,18 @@
-// Standard input and output. Input goes through the engine's own line buffer,
-// so "a command line is waiting" is known exactly: poll() tells whether the
-// pipe or terminal has bytes, and the buffer tells whether they already make a
-// whole line. Nothing here ever blocks unless asked to.
-#include <cerrno>
-#include <csignal>
+// Standard input and output. A thread of its own reads standard input and
+// cuts it into lines, so that "a command line is waiting" is a single look
+// at a queue: it never blocks, costs next to nothing at the search's polls,
+// and works the same on a pipe, on a console and under any system. The
+// engine's thread takes the lines from the queue in order.
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "engine/engine.h"
+#include "platform/platform.h"
 
 char szInputLine[LINE_BUFFER_SIZE];
 char szCommand[INPUT_LINE_SIZE];
@@ -16,143 +20,160 @@ int bInputIsPipe = 1;
 
 namespace {
 
-char InputBuffer[2 * LINE_BUFFER_SIZE];
-int nBufferStart = 0;
-int nBufferEnd = 0;
-bool bEndOfInput = false;
-// The tail of a line that was too long is still being dropped.
-bool bDroppingLine = false;
+constexpr int READ_CHUNK = 65536;
+// What is shown of a line refused for its length.
+constexpr size_t SHOWN_WORD = 23;
 
-int Buffered() { return nBufferEnd - nBufferStart; }
+struct InputLine {
+  std::string text;  // without its line end
+  bool bTooLong = false;
+  bool bEnd = false;  // the input has ended: no line follows
+};
 
-int LineLimit() { return bUci ? MAX_UCI_LINE_CHARS : MAX_LINE_CHARS; }
+// The lines read and not yet taken. The reader appends, the engine's thread
+// takes from the front; the end of input stays at the front for good.
+struct InputQueue {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<InputLine> lines;
+  std::atomic<int> nWaiting{0};
+  // The reader's line in the making; a line past the limit is dropped as it
+  // comes, only its start kept for the message.
+  std::string partial;
+  bool bDropping = false;
+};
 
-const char* NextLineEnd(int within) {
-  const int span = Buffered() < within ? Buffered() : within;
-  return static_cast<const char*>(std::memchr(InputBuffer + nBufferStart, '\n', static_cast<size_t>(span)));
+// Never destroyed: the reader may still be waiting for input while the
+// program ends.
+InputQueue& Queue() {
+  static InputQueue* queue = new InputQueue;
+  return *queue;
 }
 
-// A line longer than any command is never one: it goes whole, its tail
-// included, so that no part of it can act as a command of its own.
-void RefuseLongLine() {
-  char word[24];
-  int n = 0;
-  while (n < Buffered() && n < static_cast<int>(sizeof word) - 1 && InputBuffer[nBufferStart + n] > ' ') {
-    word[n] = InputBuffer[nBufferStart + n];
+void Push(InputQueue& q, InputLine line) {
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.lines.push_back(std::move(line));
+    q.nWaiting.fetch_add(1, std::memory_order_release);
+  }
+  q.arrived.notify_one();
+}
+
+// A line is complete: a Windows line end reads as a plain one.
+void FinishLine(InputQueue& q) {
+  InputLine line;
+  if (!q.partial.empty() && q.partial.back() == '\r') q.partial.pop_back();
+  line.bTooLong = q.bDropping || q.partial.size() > static_cast<size_t>(MAX_INPUT_LINE_CHARS);
+  line.text.swap(q.partial);
+  q.bDropping = false;
+  Push(q, std::move(line));
+}
+
+void Append(InputQueue& q, const char* bytes, size_t count) {
+  if (q.bDropping) return;
+  // One character more than a line may hold: it may be the carriage return
+  // of a Windows line end.
+  if (q.partial.size() + count > static_cast<size_t>(MAX_INPUT_LINE_CHARS) + 1) {
+    // The start of the line is kept for the message; the rest is dropped.
+    q.bDropping = true;
+    q.partial.resize(std::min(q.partial.size(), SHOWN_WORD + 1));
+    return;
+  }
+  q.partial.append(bytes, count);
+}
+
+void ReaderMain() {
+  static char buffer[READ_CHUNK];
+  for (;;) {
+    const int n = ReadStandardInput(buffer, READ_CHUNK);
+    if (n <= 0) break;
+    AcceptInput(buffer, n);
+  }
+  EndOfInput();
+}
+
+// The line the GUI sent is longer than any the engine takes: it goes whole,
+// so that no part of it can act as a command of its own. A UCI position
+// that long is lost, and with it the game: the next search has none.
+void RefuseLongLine(const std::string& start) {
+  char word[SHOWN_WORD + 1];
+  size_t n = 0;
+  while (n < start.size() && n < SHOWN_WORD && static_cast<unsigned char>(start[n]) > ' ') {
+    word[n] = start[n];
     ++n;
   }
   word[n] = 0;
-  LogPrint("> Received a line of more than %d characters, dropped\n", LineLimit());
+  LogPrint("> Received a line of more than %d characters, dropped\n", MAX_INPUT_LINE_CHARS);
   if (bUci) {
-    std::printf("info string line too long, ignored: %s\n", word);
+    SendLine("info string line too long, ignored: %s", word);
   } else {
     std::printf("Error (line too long): %s\n", word);
   }
   std::fflush(stdout);
-}
-
-// Drops too long lines from the front of the buffer; true when a whole line
-// of acceptable length waits there.
-bool LineBuffered() {
-  for (;;) {
-    if (bDroppingLine) {
-      const char* end = NextLineEnd(Buffered());
-      if (!end) {
-        nBufferStart = nBufferEnd;
-        return false;
-      }
-      nBufferStart = static_cast<int>(end - InputBuffer) + 1;
-      bDroppingLine = false;
-    }
-    // The line, a carriage return and the line end.
-    const int limit = LineLimit();
-    const char* end = NextLineEnd(limit + 2);
-    if (end) {
-      int length = static_cast<int>(end - (InputBuffer + nBufferStart));
-      if (length > 0 && end[-1] == '\r') --length;
-      if (length <= limit) return true;
-    } else if (Buffered() <= (bEndOfInput ? limit : limit + 1)) {
-      return false;  // still arriving, or the last line of the input
-    }
-    RefuseLongLine();
-    bDroppingLine = true;
-  }
-}
-
-// A line is waiting, or the input has ended (perhaps with a last line
-// without a line end).
-bool InputReady() { return LineBuffered() || bEndOfInput; }
-
-// Reads what standard input has into the buffer. Without block, returns at
-// once when nothing waits.
-void FillBuffer(bool block) {
-  if (bEndOfInput) return;
-  if (nBufferStart > 0) {
-    std::memmove(InputBuffer, InputBuffer + nBufferStart, static_cast<size_t>(Buffered()));
-    nBufferEnd -= nBufferStart;
-    nBufferStart = 0;
-  }
-  const size_t room = sizeof InputBuffer - static_cast<size_t>(nBufferEnd);
-  if (room == 0) return;
-  if (!block) {
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&pfd, 1, 0) <= 0) return;
-  }
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, InputBuffer + nBufferEnd, room);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    bEndOfInput = true;  // the writer has gone, or the read failed
-    return;
-  }
-  nBufferEnd += static_cast<int>(n);
-}
-
-// Takes one line off the buffer into szInputLine. A Windows line end reads
-// as a plain one.
-void TakeLine() {
-  int length = 0;
-  while (length < Buffered() && length < LineLimit() + 2) {
-    if (InputBuffer[nBufferStart + length++] == '\n') break;
-  }
-  std::memcpy(szInputLine, InputBuffer + nBufferStart, static_cast<size_t>(length));
-  szInputLine[length] = 0;
-  nBufferStart += length;
-  if (length >= 2 && szInputLine[length - 1] == '\n' && szInputLine[length - 2] == '\r') {
-    szInputLine[length - 2] = '\n';
-    szInputLine[length - 1] = 0;
-  }
+  LoseLongPosition(word);
 }
 
 }  // namespace
 
-// Standard output is unbuffered from the first line on, so the interface
-// sees every line at once. A vanished interface must not kill the engine
-// with a signal halfway through a line: the end of its input ends the engine
-// in order.
-void PrepareOutput() {
-  setvbuf(stdout, nullptr, _IONBF, 0);
-  std::signal(SIGPIPE, SIG_IGN);
+void AcceptInput(const char* bytes, int count) {
+  InputQueue& q = Queue();
+  const char* end = bytes + count;
+  while (bytes < end) {
+    const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<size_t>(end - bytes)));
+    Append(q, bytes, static_cast<size_t>((newline ? newline : end) - bytes));
+    if (!newline) return;
+    FinishLine(q);
+    bytes = newline + 1;
+  }
 }
+
+// A last line without its line end still counts.
+void EndOfInput() {
+  InputQueue& q = Queue();
+  if (!q.partial.empty() || q.bDropping) FinishLine(q);
+  InputLine end;
+  end.bEnd = true;
+  Push(q, std::move(end));
+}
+
+void ClearInput() {
+  InputQueue& q = Queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.lines.clear();
+  q.partial.clear();
+  q.bDropping = false;
+  q.nWaiting.store(0, std::memory_order_relaxed);
+}
+
+void PrepareOutput() { PrepareStandardOutput(); }
 
 void SetUpConsole() {
-  bInputIsPipe = isatty(STDIN_FILENO) ? 0 : 1;
-  std::signal(SIGINT, SIG_IGN);
+  bInputIsPipe = SetUpStandardInput() ? 1 : 0;
+  std::thread(ReaderMain).detach();
 }
 
-int InputAvailable() {
-  if (InputReady()) return 1;
-  FillBuffer(false);
-  return InputReady();
-}
+int InputAvailable() { return Queue().nWaiting.load(std::memory_order_acquire) > 0; }
 
 int ReadCommandLine(int block) {
   if (!block && !InputAvailable()) return 0;
-  while (!InputReady()) FillBuffer(true);
-  if (Buffered() == 0) return -1;
-  TakeLine();
-  if (std::strcmp(szInputLine, "\n") == 0) return 0;
+  InputQueue& q = Queue();
+  InputLine line;
+  {
+    std::unique_lock<std::mutex> lock(q.mutex);
+    q.arrived.wait(lock, [&q] { return !q.lines.empty(); });
+    if (q.lines.front().bEnd) return -1;
+    line = std::move(q.lines.front());
+    q.lines.pop_front();
+    q.nWaiting.fetch_sub(1, std::memory_order_relaxed);
+  }
+  if (line.bTooLong) {
+    RefuseLongLine(line.text);
+    return 0;
+  }
+  if (line.text.empty()) return 0;
+  std::memcpy(szInputLine, line.text.data(), line.text.size());
+  szInputLine[line.text.size()] = '\n';
+  szInputLine[line.text.size() + 1] = 0;
   LogPrint("> Received %s", szInputLine);
   char word[INPUT_LINE_SIZE];
   if (std::sscanf(szInputLine, "%255s", word) != 1) return 0;

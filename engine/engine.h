@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/platform.h"
 #include "position/board.h"
 #include "position/scores.h"
 #include "search/control.h"
@@ -48,9 +49,6 @@ extern int nClockMs;
 // delay (ms).
 constexpr int DEFAULT_MOVE_OVERHEAD = 50;
 extern int nMoveOverhead;
-void HandleLevel();
-void HandleTime();
-void HandleOpponentTime();
 int PollMaskForBudget(int thinkTimeMs);
 int TimeMargin(int clockMs);
 // Budget, hard limit and polling rate from a clock, the credited increment
@@ -59,6 +57,9 @@ void SetBudget(int clockMs, int increment, int movesToGo);
 // The same from the last `time` and the `level` control, counting the moves
 // of the session from the engine's own; nothing when no clock has come yet.
 void AllocateTime();
+// The engine's clock as the GUI gives it (ms), shared out by the time
+// control set last.
+void SetGameClock(int clockMs);
 // A search that only a stop, a depth or a node count ends.
 void SetNoTimeLimit();
 // A fixed time for the move (ms).
@@ -80,30 +81,35 @@ bool ReadOnlyInteger(const char* p, long long& value);
 void CopyTrimmed(const char* text, char* copy, int size);
 
 // ---- Console and input (console.cpp) -------------------------------------------
-// The longest line the engine takes, its line end not counted; longer ones
-// are dropped whole. A UCI GUI sends the whole game in one position line, so
-// UCI lines may be far longer.
+// The longest command line the engine takes, its line end not counted;
+// longer ones are dropped whole. A UCI GUI sends the whole game in one
+// position line: a 6000-ply game fits many times over.
+constexpr int MAX_INPUT_LINE_CHARS = 1 << 20;
+constexpr int LINE_BUFFER_SIZE = MAX_INPUT_LINE_CHARS + 3;
+// The longest word, or line of the settings file, the engine keeps.
 constexpr int MAX_LINE_CHARS = 255;
-constexpr int MAX_UCI_LINE_CHARS = 16383;
 // A command word, or any one word of a line.
 constexpr int INPUT_LINE_SIZE = MAX_LINE_CHARS + 3;
-constexpr int LINE_BUFFER_SIZE = MAX_UCI_LINE_CHARS + 3;
 extern char szInputLine[LINE_BUFFER_SIZE];
 extern char szCommand[INPUT_LINE_SIZE];
 extern int bInputIsPipe;
 void PrepareOutput();
+// Prepares standard input and starts the thread that reads it.
 void SetUpConsole();
 int InputAvailable();
 int ReadCommandLine(int block);
 // Reads a line (blocking or not) and hands it to the command handler. End of
 // input ends the engine as quit does.
 void ReadAndHandleCommand(int block);
-
-// ---- Platform (platform.cpp) ---------------------------------------------------
-int MakeDirectory(const char* path);
-int IsFolder(const char* path);
-// The full path of the running program; false when the system does not tell.
-int ExecutablePath(char* path, size_t size);
+// What the input reader hands on: bytes as they come, cut into lines here,
+// and the end of input. Tests feed the engine the same way.
+void AcceptInput(const char* bytes, int count);
+void EndOfInput();
+// Forgets every line not yet taken (tests).
+void ClearInput();
+// A line too long to take was dropped; when it set up a position (UCI's
+// position, xboard's setboard) the engine no longer has the GUI's one.
+void LoseLongPosition(const char* firstWord);
 
 // ---- Settings and log (inifile.cpp, log.cpp) ----------------------------------
 constexpr int TB_FOLDER_SIZE = 256;
@@ -122,6 +128,8 @@ void CloseLogFile();
 void SetTraceLog(int on);
 // Standard output and the log.
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line to a UCI GUI (the line end is added); the log keeps it after "< ".
+void SendLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Where files are found (datafiles.cpp) -------------------------------------------
 constexpr int DATA_PATH_SIZE = 4096;
@@ -153,51 +161,12 @@ constexpr int MAX_TB_COMPRESSION = 4;
 // false, with nothing changed, when the name does not fit.
 bool SetTablebaseFolder(const char* folder);
 
-// ---- Command protocol (protocol.cpp) ------------------------------------------------
-void HandleCommand();
-void PrintPrompt();
-void RefuseCommand();
-[[noreturn]] void QuitEngine();
-// The text after the command word on the input line.
-const char* CommandArguments();
-// A command has acted: the prompt when the engine is idle, and the log's
-// closing line.
-void CommandDone(const char* name);
-// An analysis in progress stops and the main loop starts it again on the
-// same position: for changes that alter what it shows.
-void RestartAnalysis();
-
-// ---- Words that name moves (move_words.cpp) -----------------------------------------
-// A word in a form the engine reads as a move: coordinates (e2e4, e7e8q, and
-// anything after the four characters of two squares) or castling (O-O,
-// O-O-O, 0-0, 0-0-0). Whether the position allows it is another matter.
-bool IsMoveWord(const char* word);
-
-// ---- xboard's common engine settings (xboard_settings.cpp) ---------------------------
-// memory N: the table's size from N MB, by the rule of hashsize=.
-void CommandMemory();
-// cores N: the threads of the next search.
-void CommandCores();
-// egtpath TYPE PATH: the tablebase folder, the library started again.
-void CommandEgtPath();
-// After a setting changed: what waits for the idle engine is applied now
-// when no search runs; an analysis restarts to apply it at once.
-void SettleSettings();
-
-// ---- xboard's engine options (xboard_options.cpp) -------------------------------------
-// One feature option line for each option xboard shows.
-void SendOptionFeatures();
-// option NAME[=VALUE]
-void CommandOption();
-
 // ---- Root moves kept out of the search (excluded_moves.cpp) ------------------------
 // A new game position: every move is searched again.
 void ResetRootMoves();
 // Before the engine's turn: the search gets the GUI's set for the game
 // position, and an empty one when it ponders on a predicted reply.
 void SyncExcludedRootMoves();
-// exclude MOVE|all (exclude nonzero) and include MOVE|all.
-void CommandExclude(int exclude);
 // A UCI search restricted to these legal moves: every other legal move is
 // left out of it; an empty list leaves out nothing.
 void RestrictRootMoves(const MoveList& allowed);
@@ -268,43 +237,13 @@ int SearchRunning();
 // "allocating hash table of ... size", on the screen and in the log.
 void ReportHashTableSize();
 
-// ---- UCI (uci.cpp, uci_options.cpp, uci_search.cpp) ---------------------------------
-extern int bUciDebug;
-void HandleUciCommand();
-// One cycle of the UCI loop: a search the GUI asked for, a command it
-// deferred, or the next line.
-void UciLoopCycle();
-void PrintUciOptions();
-// setoption: the rest of the line after the command word.
-void SetUciOption(const char* text);
-// The legal move of the game position that a UCI move word names exactly
-// (promotions with their letter in either case).
-bool FindUciMove(const char* word, Move& move);
-// A root line in UCI form, when its score is exact; the final report before
-// bestmove comes from the search's result.
-void PrintUciInfo(int score, const char* mark);
-// The xboard search line for a depth other than the current iteration's.
-void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed);
-// The lines of an iteration that found several, as UCI info lines with their
-// ranks.
-void PrintUciLines(const SearchResult* lines, int count);
-// go: the rest of the line after the command word, kept for the loop.
-void RequestUciSearch(const char* text);
-// stop: the running search ends, and its bestmove follows at once.
-void StopUciSearch();
-// position: the rest of the line after the command word.
-void SetUciPosition(const char* text);
-// A move of the game in UCI's form: promotions with a lower-case letter, and
-// Chess960 castling as the king's move onto its own rook (e1h1).
-char* UciMoveText(char* buffer, const Move& move);
-int UciSearchRequested();
-void RunUciSearch();
-
 // ---- Start-up and main loop (startup.cpp) -------------------------------------------
 void ResetEngineState();
 void StartEngine();
-void MainLoopCycle();
 [[noreturn]] void MainLoop();
+// quit, and the end of input: a UCI search in progress sends its move
+// first; then the helper threads, the table, the log and the tablebases end.
+[[noreturn]] void QuitEngine();
 
 // ---- The bench (bench.cpp) ----------------------------------------------------------
 struct BenchPosition {
@@ -338,25 +277,8 @@ bool ChooseMoveToSend(Move& move);
 // yet tested for legality.
 bool PredictedReply(Move& predicted);
 
-// ---- The variant (variant.cpp) -------------------------------------------------------
-// xboard's variant command: normal chess or fischerandom (Chess960) for the
-// game that new has just started.
-void CommandVariant();
-
 // ---- A game (game.cpp) -----------------------------------------------------------
 // A new game: the initial position, and a clean slate for the search.
 void StartNewGame();
 // "1/2-1/2 {...}" when the game's last move drew it.
 void AnnounceGameDraw();
-
-// ---- The engine's turn (turn.cpp) ---------------------------------------------------
-void PlayEngineTurn();
-// Takes a predicted reply that is still on the board back and drops an armed
-// ponder request.
-void CancelPonder();
-// A running ponder search stops and starts again on the same predicted
-// reply (a new thread count takes effect).
-void RestartPonderSearch();
-// Takes the predicted reply back when it stands on the board; false when
-// none does.
-bool TakeBackPonderReply();

@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 
 namespace {
 
@@ -31,17 +33,12 @@ bool Contains(const MoveList& list, const Move& move) {
   return false;
 }
 
-// The position the GUI has, and its side to move. Taking back and making a
-// move keep the material counts of the board they work on, which are the
-// running search's: the predicted reply is taken back on a copy and made
-// again on another, which leaves the counts as they were.
+// The position the GUI has, and its side to move: the game's, without the
+// predicted reply the engine ponders on.
 u8 GuiPosition(Board& board) {
   board = GameBoard;
   if (!bPonderReplyMade) return nSideToMove;
-  Move reply = GameHistory[nGameMove - 1];
-  UnmakeMove(reply, board);
-  Board again = board;
-  MakeMove(reply, again);
+  UnmakeMove(GameHistory[nGameMove - 1], board);
   return nSideToMove ^ COLOR_MASK;
 }
 

@@ -1,6 +1,7 @@
 // A game as the engine sees it: what a new game resets beyond the board, and
 // the draws it announces to the GUI.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "eval/eval.h"
@@ -17,12 +18,24 @@ void StartNewGame() {
   ResetRootMoves();
   ClearHashTable();
   wHashAge = 0;
-  ResetHistoryAndKillers();
-  bNullAllowed = 1;
-  bPawnsChanged = 1;
+  ResetHistoryAndKillers(MainThread);
+  MainThread.bNullAllowed = 1;
+  MainThread.Eval.bPawnsChanged = 1;
   bBookMove = 1;
   bComputerOpponent = 0;
   if (bKibitz && !bUci) std::printf("%s", KIBITZ_GREETING);
+}
+
+void LoseLongPosition(const char* firstWord) {
+  if (bUci) {
+    bPositionInvalid = 1;
+    return;
+  }
+  if (std::strcmp(firstWord, "setboard") != 0 && std::strcmp(firstWord, "loadfen") != 0) return;
+  // As setboard does: a search of the old position stops and plays nothing.
+  if (nEngineMode != ENGINE_IDLE) nEngineCommand = COMMAND_ABORT;
+  bPositionInvalid = 1;
+  nComputerSide = 0;
 }
 
 void AnnounceGameDraw() {

@@ -1,8 +1,9 @@
 // The trace log: one file per run under the working folder's logs/, written
 // only while logging is on, and a new one each time the GUI switches it on.
 // Lines starting with ">" are input, lines starting with "<" what the engine
-// did or answered. A folder that cannot be written costs the log, never the
-// game.
+// did or answered. Every line reaches the file as it is written, so the log
+// of a running engine can be read, and one that is killed keeps all of it.
+// A folder that cannot be written costs the log, never the game.
 #include <cstdarg>
 #include <ctime>
 
@@ -48,6 +49,23 @@ void LogPrint(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(LogFile, format, args);
   va_end(args);
+  std::fflush(LogFile);
+}
+
+void SendLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::printf("\n");
+  std::fflush(stdout);
+  if (!bLogging || !LogFile) return;
+  std::fputs("< ", LogFile);
+  va_start(args, format);
+  std::vfprintf(LogFile, format, args);
+  va_end(args);
+  std::fputs("\n", LogFile);
+  std::fflush(LogFile);
 }
 
 void Report(const char* format, ...) {
@@ -60,4 +78,5 @@ void Report(const char* format, ...) {
   va_start(args, format);
   std::vfprintf(LogFile, format, args);
   va_end(args);
+  std::fflush(LogFile);
 }

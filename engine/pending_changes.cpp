@@ -31,7 +31,7 @@ void Tell(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (bUci) {
-    std::printf("info string %s\n", text);
+    SendLine("info string %s", text);
   } else {
     Report("%s\n", text);
   }
@@ -47,7 +47,7 @@ void ResizeHashTable(int megabytes) {
     return;
   }
   if (bUci) {
-    std::printf("info string no memory for a table of %d MB, keeping %u MB\n", megabytes, previous / ENTRIES_PER_MB);
+    SendLine("info string no memory for a table of %d MB, keeping %u MB", megabytes, previous / ENTRIES_PER_MB);
   } else {
     Report("Error (no memory for a table of %d MB, keeping %u MB): memory\n", megabytes, previous / ENTRIES_PER_MB);
   }
@@ -59,7 +59,7 @@ void ResizeHashTable(int megabytes) {
 
 void ClearTable() {
   ClearHashTable();
-  ResetHistoryAndKillers();
+  ResetHistoryAndKillers(MainThread);
   LogPrint("< hash table cleared\n");
 }
 

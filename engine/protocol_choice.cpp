@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 
 namespace {
 bool bProtocolChosen = false;

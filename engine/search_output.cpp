@@ -1,30 +1,15 @@
-// Search lines in the protocol's thinking-output form, and the kibitz lines
-// for a chess server.
-#include <cstdio>
-#include <cstring>
-
+// The search's lines go out in the protocol the GUI speaks.
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 
-namespace {
-
-constexpr int MATE_ANNOUNCE_SCORE = 0x7EFF;
-constexpr int LINE_SIZE = 640;  // 50 moves with marks and the bracketed ponder move fit
-
-void PrintThinkingLine(int depth, int score, u8 side, const char* mark, const Line& pv, int bKibitzAllowed);
-
-}  // namespace
-
-void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed) {
+void PrintSearchLine(const SearchThread& t, int score, u8 side, const char* mark, int bKibitzAllowed) {
   if (bUci) {
-    PrintUciInfo(score, mark);
+    PrintUciInfo(t, score, mark);
     return;
   }
-  PrintThinkingLine(nIterDepth, score, side, mark, RootPV, bKibitzAllowed);
-}
-
-void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int bKibitzAllowed) {
-  PrintThinkingLine(depth, score, side, mark, RootPV, bKibitzAllowed);
+  PrintThinkingLine(nIterDepth, score, side, mark, t.RootPV, bKibitzAllowed);
 }
 
 void PrintSearchLines(const SearchResult* lines, int count, u8 side) {
@@ -34,36 +19,3 @@ void PrintSearchLines(const SearchResult* lines, int count, u8 side) {
   }
   for (int i = 0; i < count; ++i) PrintThinkingLine(lines[i].nDepth, lines[i].nScore, side, "", lines[i].pv, 0);
 }
-
-namespace {
-
-void PrintThinkingLine(int depth, int score, u8 side, const char* mark, const Line& pv, int bKibitzAllowed) {
-  const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
-  char line[LINE_SIZE];
-  const u32 centiseconds = TicksSince(nStartTicks) / 10;
-  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9llu ", depth, shown, centiseconds,
-                             static_cast<unsigned long long>(SearchedNodes()));
-  char text[16];
-  if (nEngineMode == ENGINE_PONDERING) {
-    length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "(%s) ",
-                            MoveToText(text, mvPonder, 0));
-  }
-  // A mate line is cut to the moves that deliver it.
-  for (int k = 0; k < pv.nCount && shown + k < MATE_SCORE; ++k) {
-    length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "%s%s ",
-                            MoveToText(text, pv.aMoves[k], 0), k == 0 ? mark : "");
-  }
-  std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "\n");
-  if (bPost) std::printf("%s", line);
-  if (bKibitzAllowed && (bKibitz || bComputerOpponent)) {
-    std::printf("tellics kibitz %s\n", line);
-    if (score >= MATE_ANNOUNCE_SCORE) {
-      const int moves = (MATE_SCORE - 1 - score) / 2;
-      if (moves > 0) std::printf("tellics kibitz Mate in %d", moves);
-    }
-  }
-  LogPrint("%s", line);
-  std::fflush(stdout);
-}
-
-}  // namespace

@@ -5,6 +5,8 @@
 
 #include "book/book.h"
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
@@ -20,13 +22,11 @@ int bLogging = 0;
 int bComputerOpponent = 0;
 int bUci = 0;
 int bBookMove = 0;
-thread_local constinit Move mvBest{};
 Move mvPonder;
 int nLastScore = 0;
 u32 nStartTicks = 0;
 u32 nPonderTicks = 0;
 int nIterDepth = 1;
-thread_local constinit u32 nNodes = 0;
 
 // The engine state as it is before the settings file is read; tests use it
 // to start every case from the same place.
@@ -44,12 +44,11 @@ void ResetEngineState() {
   bBookMove = 0;
   bPositionInvalid = 0;
   bPonderReplyMade = 0;
-  mvBest = Move{};
   mvPonder = Move{};
   nLastScore = 0;
   nStartTicks = nPonderTicks = 0;
   nIterDepth = 1;
-  nNodes = 0;
+  ResetSearchThread(MainThread, 0);
   nLevelMoves = nFischerInc = nTimeLeft = nMovesToGo = 0;
   nThinkTime = 1000;
   nPollMask = 8191;
@@ -103,36 +102,22 @@ void StartEngine() {
   PrintPrompt();
 }
 
-namespace {
-
-// A deferred command acts on the real game: a ponder search that was armed
-// but has not started yet gives way to it.
-void HandlePendingCommand() {
-  if (nEngineCommand == COMMAND_PONDER) CancelPonder();
-  HandleCommand();
+void WaitAtDepthLimit() {
+  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && nEngineMode != ENGINE_THINKING &&
+         !bCommandPending) {
+    if (!bUci) Report("<max search depth reached ... waiting for command>\n");
+    ReadAndHandleCommand(1);
+  }
 }
 
-}  // namespace
-
-void MainLoopCycle() {
+void QuitEngine() {
+  if (bUci) SendBestMoveBeforeQuitting();
+  EndHelperThreads();
+  FreeHashTable();
+  if (bLogging) CloseLogFile();
+  StopTablebases();
   std::fflush(stdout);
-  // A command put off while no search ran (analysis of a position that
-  // cannot be played) acts before any search starts: a search would forget
-  // the request to stop, and its input polls would overwrite the line.
-  if (bCommandPending) HandlePendingCommand();
-  if (nEngineMode == ENGINE_ANALYZING) nComputerSide = nSideToMove;
-  // A position the engine cannot play is never searched.
-  if (!bPositionInvalid && nComputerSide == nSideToMove) PlayEngineTurn();
-  if (bCommandPending) HandlePendingCommand();
-  // The command may have set up a playable position.
-  const bool canPlay = !bPositionInvalid;
-  const bool enginesTurn = canPlay && nComputerSide == nSideToMove;
-  if ((canPlay && nEngineMode == ENGINE_ANALYZING) || enginesTurn) return;
-  if (nEngineCommand == COMMAND_PONDER) CancelPonder();  // nothing left to ponder on: never spin on it
-  // What waited for the search to end is applied before the engine waits.
-  ApplyPendingOptions();
-  LogPrint("waiting for input\n");
-  ReadAndHandleCommand(1);
+  std::exit(0);
 }
 
 void MainLoop() {

@@ -1,9 +1,9 @@
-// The clock: `level` sets the control, `time` gives the engine's clock before
-// each of its moves. From them come the budget for the next move, the hard
-// limit that no search may pass, and how often the search polls its input.
-// The budget is worked out again when the engine's search starts, so that
-// the moves still to play in a session are counted from the engine's own
-// moves whatever order the clock and the opponent's move came in.
+// The clock: the time control and the engine's clock as the GUI gives them
+// (xboard's level and time, UCI's go) become the budget for the next move,
+// the hard limit that no search may pass, and how often the search polls
+// its input. The budget is worked out again when the engine's search starts,
+// so that the moves still to play in a session are counted from the engine's
+// own moves whatever order the clock and the opponent's move came in.
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -15,7 +15,7 @@ int nFischerInc = 0;
 int nTimeLeft = 0;
 int nMovesToGo = 0;
 int nThinkTime = 1000;
-thread_local constinit int nPollMask = 8191;
+int nPollMask = 8191;
 int nClockMs = -1;
 int nHardLimit = 0;
 int nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
@@ -24,12 +24,6 @@ namespace {
 
 // The budget keeps this much of the clock in hand.
 constexpr int BUDGET_RESERVE_MS = 2000;
-// The increment is credited at nine tenths of its value.
-constexpr int INCREMENT_FACTOR = 900;
-// A clock beyond a few weeks tells nothing more.
-constexpr long long MAX_CLOCK_CS = 100000000;
-constexpr long long MAX_INCREMENT_MS = 86400000;  // a day
-constexpr long long MAX_LEVEL_MOVES = 10000;
 // The share of the clock that the hard limit leaves besides the fixed
 // overhead: the GUI's and the pipe's delay grows with a loaded machine.
 constexpr int MARGIN_SHARE = 32;
@@ -58,17 +52,6 @@ int OwnMovesPlayed() {
 int SessionMovesToGo() {
   if (nLevelMoves <= 0) return 0;
   return nLevelMoves - OwnMovesPlayed() % nLevelMoves;
-}
-
-// The clock after the command word; false, with an error line, when no
-// number stands there.
-bool ReadClock(long long& centiseconds) {
-  const char* p = szInputLine;
-  char word[INPUT_LINE_SIZE];
-  ReadWord(p, word, sizeof word);
-  if (ReadInteger(p, centiseconds)) return true;
-  std::printf("Error (%s needs the clock in centiseconds): %s\n", szCommand, szCommand);
-  return false;
 }
 
 }  // namespace
@@ -144,46 +127,4 @@ void AllocateTime() {
   SetBudget(nClockMs, nFischerInc, SessionMovesToGo());
 }
 
-void HandleLevel() {
-  const char* p = szInputLine;
-  char word[INPUT_LINE_SIZE], base[INPUT_LINE_SIZE];
-  long long moves = 0, increment = 0;
-  ReadWord(p, word, sizeof word);
-  // The base time is text (5 or 2:30) and not used: the clock comes with
-  // every `time`. The increment may have a fraction (0.1).
-  if (!ReadInteger(p, moves) || moves < 0 || !ReadWord(p, base, sizeof base) ||
-      !ReadSecondsAsMs(p, increment)) {
-    // Keep the control we have rather than guess at the missing numbers.
-    std::printf("Error (level needs moves, base and increment): level\n");
-  } else {
-    nLevelMoves = static_cast<int>(moves < MAX_LEVEL_MOVES ? moves : MAX_LEVEL_MOVES);
-    if (increment > MAX_INCREMENT_MS) increment = MAX_INCREMENT_MS;
-    nFischerInc = static_cast<int>(increment * INCREMENT_FACTOR / 1000);
-  }
-  if (nEngineMode != ENGINE_THINKING) PrintPrompt();
-  LogPrint("< Finished level, nFischerInc = %d, nLevelMoves = %d\n", nFischerInc, nLevelMoves);
-}
-
-void HandleTime() {
-  long long centiseconds = 0;
-  if (!ReadClock(centiseconds)) {
-    PrintPrompt();
-    return;
-  }
-  if (centiseconds > MAX_CLOCK_CS) centiseconds = MAX_CLOCK_CS;
-  if (centiseconds <= 0) {
-    LogPrint("Clock is negative = %lld!\n", centiseconds);
-    centiseconds = 0;
-  }
-  SetBudget(static_cast<int>(centiseconds * 10), nFischerInc, SessionMovesToGo());
-  PrintPrompt();
-  LogPrint("< Finished time -- nThinkTime = %d, nGameMove = %d\n", nThinkTime, nGameMove);
-}
-
-void HandleOpponentTime() {
-  long long centiseconds = 0;
-  ReadClock(centiseconds);
-  // The opponent's clock plays no part in the engine's budget.
-  LogPrint("< %s not supported\n", szCommand);
-  if (nEngineMode != ENGINE_THINKING) PrintPrompt();
-}
+void SetGameClock(int clockMs) { SetBudget(clockMs, nFischerInc, SessionMovesToGo()); }

@@ -13,25 +13,28 @@ constexpr i32 ROOK_AND_MINOR = ROOK_VALUE + MINOR;
 // Score shift for a king-and-pawn ending the rules call won.
 constexpr i32 KPK_WIN_BONUS = 500;
 
-bool HasTwoKnights(int colorIndex) { return nPieceCount[colorIndex][KNIGHT] == 2; }
+bool HasTwoKnights(const Board& board, int colorIndex) { return PieceCount(board, colorIndex, KNIGHT) == 2; }
 
-bool IsFourPieceDraw() {
+bool IsFourPieceDraw(const Board& board) {
+  const i32 twWhite = Material(board, 0);
+  const i32 twBlack = Material(board, 1);
   if (twWhite == MINOR && twBlack == MINOR) return true;
-  if (HasTwoKnights(0) || HasTwoKnights(1)) return true;
+  if (HasTwoKnights(board, 0) || HasTwoKnights(board, 1)) return true;
   return (twWhite == ROOK_VALUE && twBlack == MINOR) || (twBlack == ROOK_VALUE && twWhite == MINOR);
 }
 
 // Material that may be a bishop with rook pawns: a minor and one pawn, or
 // a bishop and two pawns.
-bool HasMinorAndPawns(i32 material, int colorIndex) {
+bool HasMinorAndPawns(const Board& board, int colorIndex) {
+  const i32 material = Material(board, colorIndex);
   const i32 bishopAndTwoPawns = MINOR + 2 * 100;
-  return material == MINOR + 100 || (material == bishopAndTwoPawns && nPieceCount[colorIndex][BISHOP] == 1);
+  return material == MINOR + 100 || (material == bishopAndTwoPawns && PieceCount(board, colorIndex, BISHOP) == 1);
 }
 
 // The side with that material against a bare king; 0 when there is none.
-int WrongBishopStrongSide() {
-  if (twBlack == 0 && HasMinorAndPawns(twWhite, 0)) return WHITE;
-  if (twWhite == 0 && HasMinorAndPawns(twBlack, 1)) return BLACK;
+int WrongBishopStrongSide(const Board& board) {
+  if (Material(board, 1) == 0 && HasMinorAndPawns(board, 0)) return WHITE;
+  if (Material(board, 0) == 0 && HasMinorAndPawns(board, 1)) return BLACK;
   return 0;
 }
 
@@ -42,15 +45,17 @@ i32 KingsApartTerm(i32 nScore, int distance) {
 
 }  // namespace
 
-bool IsMaterialDraw() {
+bool IsMaterialDraw(const Board& board) {
+  const i32 twWhite = Material(board, 0);
+  const i32 twBlack = Material(board, 1);
   const i32 total = twWhite + twBlack;
-  switch (nPieces) {
+  switch (PieceTotal(board)) {
     case 2:
       return true;
     case 3:
       return total == MINOR;
     case 4:
-      return IsFourPieceDraw();
+      return IsFourPieceDraw(board);
     case 5:
       return (twWhite == ROOK_AND_MINOR && twBlack == ROOK_VALUE) ||
              (twBlack == ROOK_AND_MINOR && twWhite == ROOK_VALUE);
@@ -59,11 +64,11 @@ bool IsMaterialDraw() {
   }
 }
 
-bool IsWrongBishopDraw(const EvalScan& scan) {
-  const int strong = WrongBishopStrongSide();
+bool IsWrongBishopDraw(const Board& board, const EvalScan& scan) {
+  const int strong = WrongBishopStrongSide(board);
   if (!strong) return false;
   const int ci = ColorIndex(static_cast<u8>(strong));
-  const int sqBareKing = SqKing(SearchBoard, 1 - ci);
+  const int sqBareKing = SqKing(board, 1 - ci);
   const int promotionRow = ci == 0 ? 0 : 7;
   for (int file = 0; file < 8; file += 7) {  // the a- and h-files
     if (scan.nPawnsOnFile[ci][file] == 0) continue;
@@ -75,11 +80,11 @@ bool IsWrongBishopDraw(const EvalScan& scan) {
   return false;
 }
 
-bool ScoreThreePieceEnding(i32& nScore) {
-  const int sqWhiteKing = SqKing(SearchBoard, 0);
-  const int sqBlackKing = SqKing(SearchBoard, 1);
-  if (twWhite + twBlack == 100) {
-    const int verdict = EvaluateKpk(sqWhiteKing, sqBlackKing);
+bool ScoreThreePieceEnding(const Board& board, u8 side, i32& nScore) {
+  const int sqWhiteKing = SqKing(board, 0);
+  const int sqBlackKing = SqKing(board, 1);
+  if (Material(board, 0) + Material(board, 1) == 100) {
+    const int verdict = EvaluateKpk(board, side, sqWhiteKing, sqBlackKing);
     if (verdict == WHITE) nScore += KPK_WIN_BONUS;
     if (verdict == BLACK) nScore -= KPK_WIN_BONUS;
     return verdict == 0;
@@ -95,8 +100,10 @@ bool ScoreThreePieceEnding(i32& nScore) {
   return false;
 }
 
-bool LeaderCannotWin(i32 nScore) {
-  if (nScore > 0) return twWhite == MINOR || (twWhite == 2 * MINOR && HasTwoKnights(0));
-  if (nScore < 0) return twBlack == MINOR || (twBlack == 2 * MINOR && HasTwoKnights(1));
+bool LeaderCannotWin(const Board& board, i32 nScore) {
+  const i32 twWhite = Material(board, 0);
+  const i32 twBlack = Material(board, 1);
+  if (nScore > 0) return twWhite == MINOR || (twWhite == 2 * MINOR && HasTwoKnights(board, 0));
+  if (nScore < 0) return twBlack == MINOR || (twBlack == 2 * MINOR && HasTwoKnights(board, 1));
   return false;
 }

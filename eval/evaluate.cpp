@@ -1,4 +1,4 @@
-// The static evaluation of SearchBoard for the side to move: material,
+// The static evaluation of a board for its side to move: material,
 // square tables, pawn structure, placement of the pieces and kings, and the
 // endgame rules, with two lazy exits for positions far outside the window.
 //
@@ -14,9 +14,6 @@
 #include "eval/eval_tables.h"
 #include "position/occupied.h"
 #include "tablebases/tablebases.h"
-
-thread_local constinit int bPawnsChanged = 1;
-thread_local constinit i32 PawnRear[2][10]{};
 
 namespace {
 
@@ -46,43 +43,45 @@ constexpr int Forward(int ci) { return ci == 0 ? -1 : 1; }
 // Row counted from the colour's own side: 0 is the promotion rank.
 constexpr int OwnRow(int ci, int row) { return ci == 0 ? row : 7 - row; }
 
-i32 FromSideToMove(i32 whiteScore) { return nSearchSide == WHITE ? whiteScore : -whiteScore; }
+i32 FromSideToMove(u8 side, i32 whiteScore) { return side == WHITE ? whiteScore : -whiteScore; }
 
 // Squares beyond the edge hold nothing.
-u8 CellAt(int row, int file) {
+u8 CellAt(const Board& board, int row, int file) {
   if (row < 0 || row > 7 || file < 0 || file > 7) return EMPTY;
-  return SearchBoard.aCell[16 * row + file];
+  return board.aCell[16 * row + file];
 }
-bool IsPawnAt(int row, int file, u8 color) { return CellAt(row, file) == (color | PAWN); }
-bool IsAnyPawnAt(int row, int file) {
-  const u8 cell = CellAt(row, file);
+bool IsPawnAt(const Board& board, int row, int file, u8 color) { return CellAt(board, row, file) == (color | PAWN); }
+bool IsAnyPawnAt(const Board& board, int row, int file) {
+  const u8 cell = CellAt(board, row, file);
   return cell && PieceType(cell) == PAWN;
 }
 bool IsBishop(u8 cell) { return cell && PieceType(cell) == BISHOP; }
 
-bool FileWithoutPawns(int ci, int file) {
-  return PawnRear[ci][file + 1] == (ci == 0 ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
+typedef i32 RearTable[2][10];
+
+bool FileWithoutPawns(const RearTable& rear, int ci, int file) {
+  return rear[ci][file + 1] == (ci == 0 ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
 }
 
 // ---- Pawn tables ---------------------------------------------------------
 
 // For each file the row of the rearmost pawn of each colour: the largest row
 // for White, the smallest for Black. Entries 0 and 9 are sentinel files.
-void BuildPawnRear() {
+void BuildPawnRear(const Board& board, RearTable& rear) {
   for (int i = 0; i < 10; ++i) {
-    PawnRear[0][i] = NO_WHITE_PAWN_ROW;
-    PawnRear[1][i] = NO_BLACK_PAWN_ROW;
+    rear[0][i] = NO_WHITE_PAWN_ROW;
+    rear[1][i] = NO_BLACK_PAWN_ROW;
   }
   // White's rows top down and Black's bottom up: the last pawn met on a file
   // is the rearmost one.
   for (int row = 0; row < 8; ++row) {
-    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
-      PawnRear[0][(std::countr_zero(pawns) >> 3) + 1] = row;
+    for (uint64_t pawns = CellsEqual(RowCells(board, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      rear[0][(std::countr_zero(pawns) >> 3) + 1] = row;
     }
   }
   for (int row = 7; row >= 0; --row) {
-    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
-      PawnRear[1][(std::countr_zero(pawns) >> 3) + 1] = row;
+    for (uint64_t pawns = CellsEqual(RowCells(board, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      rear[1][(std::countr_zero(pawns) >> 3) + 1] = row;
     }
   }
 }
@@ -91,20 +90,20 @@ void BuildPawnRear() {
 
 // A bishop or knight on the d- or e-file standing right in front of a pawn
 // keeps that centre pawn (or the enemy's rammed one) where it is.
-i32 CentreBlockTerm(int ci, int row, int file) {
+i32 CentreBlockTerm(const Board& board, int ci, int row, int file) {
   if (file != 3 && file != 4) return 0;
-  return IsAnyPawnAt(row - Forward(ci), file) ? -Sign(ci) * MINOR_BLOCKS_CENTRE_PAWN : 0;
+  return IsAnyPawnAt(board, row - Forward(ci), file) ? -Sign(ci) * MINOR_BLOCKS_CENTRE_PAWN : 0;
 }
 
 template <int ci>
-i32 RookTerm(int sq) {
+i32 RookTerm(const Board& board, const RearTable& rear, int sq) {
   const int file = File(sq);
   i32 value = 0;
-  if (FileWithoutPawns(ci, file)) {
-    if (!FileWithoutPawns(1 - ci, file)) {
+  if (FileWithoutPawns(rear, ci, file)) {
+    if (!FileWithoutPawns(rear, 1 - ci, file)) {
       value += ROOK_HALF_OPEN_FILE;
     } else {
-      const bool king = File(SqKing(SearchBoard, 0)) == file || File(SqKing(SearchBoard, 1)) == file;
+      const bool king = File(SqKing(board, 0)) == file || File(SqKing(board, 1)) == file;
       value += king ? ROOK_OPEN_FILE_WITH_KING : ROOK_OPEN_FILE;
     }
   }
@@ -112,39 +111,40 @@ i32 RookTerm(int sq) {
 }
 
 template <int ci>
-i32 BishopTerm(EvalScan& scan, int sq) {
+i32 BishopTerm(const Board& board, EvalScan& scan, int sq) {
   (IsLightSquare(sq) ? scan.bLightBishop : scan.bDarkBishop)[ci] = 1;
-  return SignedTableValue(BISHOP, ci, sq) + CentreBlockTerm(ci, Row(sq), File(sq));
+  return SignedTableValue(BISHOP, ci, sq) + CentreBlockTerm(board, ci, Row(sq), File(sq));
 }
 
 // A knight deep in the enemy half, defended by a pawn, that no enemy pawn
 // attacks now or after a single step.
-i32 KnightOutpost(int ci, int row, int file) {
+i32 KnightOutpost(const Board& board, int ci, int row, int file) {
   if (file < 1 || file > 6 || OwnRow(ci, row) > 3) return 0;
   const u8 own = ColorOf(ci);
   const u8 enemy = own ^ COLOR_MASK;
   const int ahead = Forward(ci);
-  if (!IsPawnAt(row - ahead, file - 1, own) && !IsPawnAt(row - ahead, file + 1, own)) return 0;
+  if (!IsPawnAt(board, row - ahead, file - 1, own) && !IsPawnAt(board, row - ahead, file + 1, own)) return 0;
   for (int step = 1; step <= 2; ++step) {
     const int r = row + step * ahead;
-    if (IsPawnAt(r, file - 1, enemy) || IsPawnAt(r, file + 1, enemy)) return 0;
+    if (IsPawnAt(board, r, file - 1, enemy) || IsPawnAt(board, r, file + 1, enemy)) return 0;
   }
   return TableValue(KnightOutpostTable, ci, row, file);
 }
 
 template <int ci>
-i32 KnightTerm(int sq) {
+i32 KnightTerm(const Board& board, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
-  return SignedTableValue(KNIGHT, ci, sq) + Sign(ci) * KnightOutpost(ci, row, file) + CentreBlockTerm(ci, row, file);
+  return SignedTableValue(KNIGHT, ci, sq) + Sign(ci) * KnightOutpost(board, ci, row, file) +
+         CentreBlockTerm(board, ci, row, file);
 }
 
 // ---- Pawns ------------------------------------------------------------------
 
 // d3 in front of the bishop on f1, or e3 in front of the one on c1, shuts
 // it in (d6/f8 and e6/c8 for Black). Any bishop at home counts.
-i32 HomeBishopTerms() {
-  const u8* cell = SearchBoard.aCell;
+i32 HomeBishopTerms(const Board& board) {
+  const u8* cell = board.aCell;
   i32 score = 0;
   if (cell[SQ_D3] == (WHITE | PAWN) && IsBishop(cell[SQ_F1])) score -= HOME_BISHOP_SHUT_IN;
   if (cell[SQ_E3] == (WHITE | PAWN) && IsBishop(cell[SQ_C1])) score -= HOME_BISHOP_SHUT_IN;
@@ -155,15 +155,15 @@ i32 HomeBishopTerms() {
 
 // Backward or isolated: no friendly pawn on a neighbouring file level with
 // it or behind it that could ever support it.
-bool IsWeakPawn(int ci, int row, int file) {
-  const i32* rear = PawnRear[ci];
+bool IsWeakPawn(const RearTable& rears, int ci, int row, int file) {
+  const i32* rear = rears[ci];
   if (ci == 0) return rear[file] < row && rear[file + 2] < row;
   return rear[file] > row && rear[file + 2] > row;
 }
 
 // No enemy pawn strictly in front of it on its own or a neighbouring file.
-bool IsPassedPawn(int ci, int row, int file) {
-  const i32* enemy = PawnRear[1 - ci];
+bool IsPassedPawn(const RearTable& rears, int ci, int row, int file) {
+  const i32* enemy = rears[1 - ci];
   if (ci == 0) return enemy[file] >= row && enemy[file + 1] >= row && enemy[file + 2] >= row;
   return enemy[file] <= row && enemy[file + 1] <= row && enemy[file + 2] <= row;
 }
@@ -171,20 +171,20 @@ bool IsPassedPawn(int ci, int row, int file) {
 // Only the frontmost pawn of a file earns the passed-pawn bonus, once. The
 // scan meets White's frontmost pawn first; Black's comes later, so look for
 // another black pawn further down the file.
-bool EarnsPassedBonus(const EvalScan& scan, int ci, int row, int file) {
+bool EarnsPassedBonus(const Board& board, const EvalScan& scan, int ci, int row, int file) {
   if (scan.bPassedSeen[ci][file]) return false;
   if (ci == 0) return true;
   for (int r = row + 1; r <= 6; ++r) {
-    if (IsPawnAt(r, file, BLACK)) return false;
+    if (IsPawnAt(board, r, file, BLACK)) return false;
   }
   return true;
 }
 
 // A rook or queen behind a passed pawn, nothing in between.
-bool HeavyPieceBehind(int ci, int row, int file) {
+bool HeavyPieceBehind(const Board& board, int ci, int row, int file) {
   const int back = -Forward(ci);
   for (int r = row + back; r >= 0 && r <= 7; r += back) {
-    const u8 cell = CellAt(r, file);
+    const u8 cell = CellAt(board, r, file);
     if (!cell) continue;
     return cell == (ColorOf(ci) | ROOK) || cell == (ColorOf(ci) | QUEEN);
   }
@@ -198,35 +198,15 @@ i32 PassedPawnBonus(int ci, int row) {
   return 70 - 10 * ownRow + (ownRow == 1 ? 50 : 0);
 }
 
-// What the pawns alone decide, kept per pawn structure: the rearmost pawns,
-// the pawns per file, and the pawn terms but for a heavy piece behind a
-// passed pawn, which depends on the other pieces and is added per evaluation.
-struct PawnStructure {
-  uint64_t uWhite;  // the pawns' cells, a row's flags shifted by its row
-  uint64_t uBlack;
-  bool bUsed;
-  u8 nPassers;
-  u8 nPawns[2];
-  i32 nScore;
-  i32 aRear[2][10];
-  u8 aOnFile[2][8];
-  u8 aPasser[16];  // square, with the colour index in the top bit
-};
-
-constexpr int PAWN_STRUCTURES = 512;
-thread_local constinit PawnStructure PawnStructures[PAWN_STRUCTURES]{};
-// The structure on SearchBoard since the pawns last changed.
-thread_local constinit const PawnStructure* pPawns = nullptr;
-
 template <int ci>
-void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {
+void AddPawn(const Board& board, PawnStructure& p, EvalScan& scan, int sq) {
   const int row = Row(sq);
   const int file = File(sq);
   ++p.aOnFile[ci][file];
   ++p.nPawns[ci];
   i32 value = 0;
-  if (IsWeakPawn(ci, row, file)) value -= WEAK_PAWN;
-  if (IsPassedPawn(ci, row, file) && EarnsPassedBonus(scan, ci, row, file)) {
+  if (IsWeakPawn(p.aRear, ci, row, file)) value -= WEAK_PAWN;
+  if (IsPassedPawn(p.aRear, ci, row, file) && EarnsPassedBonus(board, scan, ci, row, file)) {
     scan.bPassedSeen[ci][file] = 1;
     value += PassedPawnBonus(ci, row);
     p.aPasser[p.nPassers++] = static_cast<u8>(sq | ci << 7);
@@ -236,59 +216,57 @@ void AddPawn(PawnStructure& p, EvalScan& scan, int sq) {
 
 // Each colour's pawns in board order: the frontmost of a file comes first
 // for White.
-void ComputePawnStructure(PawnStructure& p, uint64_t white, uint64_t black) {
+void ComputePawnStructure(const Board& board, EvalState& state, PawnStructure& p, uint64_t white, uint64_t black) {
   p = PawnStructure{};
   p.uWhite = white;
   p.uBlack = black;
   p.bUsed = true;
-  BuildPawnRear();
-  std::memcpy(p.aRear, PawnRear, sizeof PawnRear);
+  BuildPawnRear(board, state.PawnRear);
+  std::memcpy(p.aRear, state.PawnRear, sizeof state.PawnRear);
   EvalScan scan{};
   for (int row = 0; row < 8; ++row) {
-    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
-      AddPawn<0>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    for (uint64_t pawns = CellsEqual(RowCells(board, row), WHITE | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<0>(board, p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
     }
   }
   for (int row = 0; row < 8; ++row) {
-    for (uint64_t pawns = CellsEqual(RowCells(SearchBoard, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
-      AddPawn<1>(p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
+    for (uint64_t pawns = CellsEqual(RowCells(board, row), BLACK | PAWN); pawns; pawns &= pawns - 1) {
+      AddPawn<1>(board, p, scan, 16 * row + (std::countr_zero(pawns) >> 3));
     }
   }
 }
 
 // Finds the pawns' structure in the table, computing it when it is not
 // there, and makes it the current one.
-void LoadPawnStructure() {
+void LoadPawnStructure(const Board& board, EvalState& state) {
   uint64_t white = 0;
   uint64_t black = 0;
   for (int row = 0; row < 8; ++row) {
-    const uint64_t cells = RowCells(SearchBoard, row);
+    const uint64_t cells = RowCells(board, row);
     white |= CellsEqual(cells, WHITE | PAWN) << row;
     black |= CellsEqual(cells, BLACK | PAWN) << row;
   }
   const uint64_t mix = white * 0x9E3779B97F4A7C15ull ^ (black + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  PawnStructure& p = PawnStructures[mix >> 55];
+  PawnStructure& p = state.PawnStructures[mix >> 55];
   if (!p.bUsed || p.uWhite != white || p.uBlack != black) {
-    ComputePawnStructure(p, white, black);
+    ComputePawnStructure(board, state, p, white, black);
   } else {
-    std::memcpy(PawnRear, p.aRear, sizeof PawnRear);
+    std::memcpy(state.PawnRear, p.aRear, sizeof state.PawnRear);
   }
-  pPawns = &p;
-  bPawnsChanged = 0;
+  state.pPawns = &p;
+  state.bPawnsChanged = 0;
 }
 
 // The pawn terms of the current structure, the heavy pieces behind its
-// passed pawns added; also the pawn counts and pawns per file.
-i32 PawnTerms(EvalScan& scan) {
-  const PawnStructure& p = *pPawns;
+// passed pawns added; also the pawns per file.
+i32 PawnTerms(const Board& board, const PawnStructure& p, EvalScan& scan) {
   i32 score = p.nScore;
   for (int i = 0; i < p.nPassers; ++i) {
     const int sq = p.aPasser[i] & 0x7F;
     const int ci = p.aPasser[i] >> 7;
-    if (HeavyPieceBehind(ci, Row(sq), File(sq))) score += Sign(ci) * HEAVY_PIECE_BEHIND_PASSER;
+    if (HeavyPieceBehind(board, ci, Row(sq), File(sq))) score += Sign(ci) * HEAVY_PIECE_BEHIND_PASSER;
   }
   for (int ci = 0; ci < 2; ++ci) {
-    nPieceCount[ci][PAWN] = p.nPawns[ci];
     for (int file = 0; file < 8; ++file) scan.nPawnsOnFile[ci][file] = p.aOnFile[ci][file];
   }
   return score;
@@ -298,52 +276,48 @@ i32 PawnTerms(EvalScan& scan) {
 
 // The terms of one piece of colour index ci; kings are placed after the scan.
 template <int ci, int type>
-i32 PieceTerm(EvalScan& scan, int sq) {
-  ++nPieceCount[ci][type];
+i32 PieceTerm(const Board& board, const RearTable& rear, EvalScan& scan, int sq) {
   switch (type) {
     case QUEEN:
       return SignedTableValue(QUEEN, ci, sq);
     case ROOK:
-      return RookTerm<ci>(sq);
+      return RookTerm<ci>(board, rear, sq);
     case BISHOP:
-      return BishopTerm<ci>(scan, sq);
+      return BishopTerm<ci>(board, scan, sq);
     case KNIGHT:
-      return KnightTerm<ci>(sq);
+      return KnightTerm<ci>(board, sq);
     default:
       return 0;
   }
 }
 
-i32 PieceTermOf(EvalScan& scan, int sq, u8 cell) {
+i32 PieceTermOf(const Board& board, const RearTable& rear, EvalScan& scan, int sq, u8 cell) {
   switch (cell) {
-    case WHITE | KING: return PieceTerm<0, KING>(scan, sq);
-    case WHITE | QUEEN: return PieceTerm<0, QUEEN>(scan, sq);
-    case WHITE | ROOK: return PieceTerm<0, ROOK>(scan, sq);
-    case WHITE | BISHOP: return PieceTerm<0, BISHOP>(scan, sq);
-    case WHITE | KNIGHT: return PieceTerm<0, KNIGHT>(scan, sq);
-    case BLACK | KING: return PieceTerm<1, KING>(scan, sq);
-    case BLACK | QUEEN: return PieceTerm<1, QUEEN>(scan, sq);
-    case BLACK | ROOK: return PieceTerm<1, ROOK>(scan, sq);
-    case BLACK | BISHOP: return PieceTerm<1, BISHOP>(scan, sq);
-    case BLACK | KNIGHT: return PieceTerm<1, KNIGHT>(scan, sq);
+    case WHITE | QUEEN: return PieceTerm<0, QUEEN>(board, rear, scan, sq);
+    case WHITE | ROOK: return PieceTerm<0, ROOK>(board, rear, scan, sq);
+    case WHITE | BISHOP: return PieceTerm<0, BISHOP>(board, rear, scan, sq);
+    case WHITE | KNIGHT: return PieceTerm<0, KNIGHT>(board, rear, scan, sq);
+    case BLACK | QUEEN: return PieceTerm<1, QUEEN>(board, rear, scan, sq);
+    case BLACK | ROOK: return PieceTerm<1, ROOK>(board, rear, scan, sq);
+    case BLACK | BISHOP: return PieceTerm<1, BISHOP>(board, rear, scan, sq);
+    case BLACK | KNIGHT: return PieceTerm<1, KNIGHT>(board, rear, scan, sq);
     default: return 0;
   }
 }
 
-// One pass over the pieces in board order: piece counts and every piece
-// term, each colour's terms compiled apart; the pawns come from their
-// structure.
-i32 ScanBoard(EvalScan& scan) {
-  std::memset(nPieceCount, 0, sizeof nPieceCount);
-  i32 score = HomeBishopTerms() + PawnTerms(scan);
-  const PawnStructure& p = *pPawns;
+// One pass over the pieces in board order: every piece term, each colour's
+// terms compiled apart; the pawns come from their structure. The pieces are
+// counted by the board itself.
+i32 ScanBoard(const Board& board, const EvalState& state, EvalScan& scan) {
+  const PawnStructure& p = *state.pPawns;
+  i32 score = HomeBishopTerms(board) + PawnTerms(board, p, scan);
   for (int row = 0; row < 8; ++row) {
-    const uint64_t cells = RowCells(SearchBoard, row);
+    const uint64_t cells = RowCells(board, row);
     // The pawns' colour bits left out: their terms came with the structure.
     const uint64_t pawns = (((p.uWhite >> row) & BYTE_FLAGS) << 4) | (((p.uBlack >> row) & BYTE_FLAGS) << 5);
     for (uint64_t pieces = RowPieces(cells, WHITE | BLACK) & ~pawns; pieces; pieces &= pieces - 1) {
       const int shift = std::countr_zero(pieces) & ~7;
-      score += PieceTermOf(scan, 16 * row + (shift >> 3), static_cast<u8>(cells >> shift));
+      score += PieceTermOf(board, state.PawnRear, scan, 16 * row + (shift >> 3), static_cast<u8>(cells >> shift));
     }
   }
   return score;
@@ -352,14 +326,14 @@ i32 ScanBoard(EvalScan& scan) {
 // ---- Kings and general terms -----------------------------------------------
 
 // A king may come out once the opponent's pieces, pawns not counted, are few.
-bool KingUsesEndTable(int ci) {
-  const i32 enemyMaterial = ci == 0 ? twBlack : twWhite;
-  return enemyMaterial - PieceValue[PAWN] * nPieceCount[1 - ci][PAWN] <= ENDGAME_MATERIAL;
+bool KingUsesEndTable(const Board& board, int ci) {
+  const i32 enemyMaterial = Material(board, 1 - ci);
+  return enemyMaterial - PieceValue[PAWN] * PieceCount(board, 1 - ci, PAWN) <= ENDGAME_MATERIAL;
 }
 
-i32 KingTerm(int ci) {
-  const int sq = SqKing(SearchBoard, ci);
-  const SquareTable& table = KingUsesEndTable(ci) ? KingEndTable : KingMiddleTable;
+i32 KingTerm(const Board& board, int ci) {
+  const int sq = SqKing(board, ci);
+  const SquareTable& table = KingUsesEndTable(board, ci) ? KingEndTable : KingMiddleTable;
   return Sign(ci) * TableValue(table, ci, Row(sq), File(sq));
 }
 
@@ -373,58 +347,58 @@ i32 DoubledPawnCost(int own, int enemy) {
 
 // With queens on and many pieces left, a king stuck on d, e or f without
 // castling rights is in danger.
-i32 KingInCentreCost(int ci) {
+i32 KingInCentreCost(const Board& board, int ci) {
   const u8 rights = ci == 0 ? (CASTLE_WK | CASTLE_WQ) : (CASTLE_BK | CASTLE_BQ);
-  if (KingUsesEndTable(ci) || (CastleRights(SearchBoard) & rights)) return 0;
-  const int file = File(SqKing(SearchBoard, ci));
+  if (KingUsesEndTable(board, ci) || (CastleRights(board) & rights)) return 0;
+  const int file = File(SqKing(board, ci));
   return file >= 3 && file <= 5 ? KING_IN_CENTRE : 0;
 }
 
-i32 GeneralTerms(const EvalScan& scan) {
+i32 GeneralTerms(const Board& board, const EvalScan& scan) {
   i32 score = 0;
   for (int ci = 0; ci < 2; ++ci) {
     if (scan.bLightBishop[ci] && scan.bDarkBishop[ci]) score += Sign(ci) * BISHOP_PAIR;
-    if (nPieceCount[ci][PAWN] == 0) score -= Sign(ci) * NO_PAWNS;
+    if (PieceCount(board, ci, PAWN) == 0) score -= Sign(ci) * NO_PAWNS;
   }
   for (int file = 0; file < 8; ++file) {
     const int white = scan.nPawnsOnFile[0][file];
     const int black = scan.nPawnsOnFile[1][file];
     score += DoubledPawnCost(black, white) - DoubledPawnCost(white, black);
   }
-  if (nPieces >= 16 && nPieceCount[0][QUEEN] + nPieceCount[1][QUEEN] > 0) {
-    score += KingInCentreCost(1) - KingInCentreCost(0);
+  if (PieceTotal(board) >= 16 && PieceCount(board, 0, QUEEN) + PieceCount(board, 1, QUEEN) > 0) {
+    score += KingInCentreCost(board, 1) - KingInCentreCost(board, 0);
   }
   return score;
 }
 
 }  // namespace
 
-int Evaluate(int alpha, int beta) {
-  const i32 material = twWhite - twBlack;
-  const i32 lazy = FromSideToMove(material);
+int Evaluate(EvalState& state, const Board& board, u8 side, int alpha, int beta) {
+  const i32 material = Material(board, 0) - Material(board, 1);
+  const i32 lazy = FromSideToMove(side, material);
   if (lazy > beta + LAZY_MARGIN_EARLY) return beta;
   if (lazy < alpha - LAZY_MARGIN_EARLY) return alpha;
 
-  if (bPawnsChanged || !pPawns) LoadPawnStructure();
+  if (state.bPawnsChanged || !state.pPawns) LoadPawnStructure(board, state);
   EvalScan scan{};
-  i32 score = material + ScanBoard(scan);
+  i32 score = material + ScanBoard(board, state, scan);
 
-  if (!bTablebases && IsMaterialDraw()) return 0;
-  if (IsWrongBishopDraw(scan)) return 0;
+  if (!bTablebases && IsMaterialDraw(board)) return 0;
+  if (IsWrongBishopDraw(board, scan)) return 0;
 
-  const i32 late = FromSideToMove(score);
+  const i32 late = FromSideToMove(side, score);
   if (late > beta + LAZY_MARGIN_LATE) return beta;
   if (late < alpha - LAZY_MARGIN_LATE) return alpha;
 
-  score += KingTerm(0) + KingTerm(1);
-  if (!bTablebases && nPieces == 3) {
-    if (ScoreThreePieceEnding(score)) return 0;
+  score += KingTerm(board, 0) + KingTerm(board, 1);
+  if (!bTablebases && PieceTotal(board) == 3) {
+    if (ScoreThreePieceEnding(board, side, score)) return 0;
   } else {
-    score += GeneralTerms(scan);
-    if (LeaderCannotWin(score)) return 0;
+    score += GeneralTerms(board, scan);
+    if (LeaderCannotWin(board, score)) return 0;
   }
 
-  const i32 result = FromSideToMove(score);
+  const i32 result = FromSideToMove(side, score);
   if (result < alpha) return alpha;
   if (result > beta) return beta;
   return result;

@@ -7,9 +7,9 @@ namespace {
 int Distance(int a, int b) { return a > b ? a - b : b - a; }
 
 // The lone pawn of a king-and-pawn ending, first in board order; -1 if none.
-int FindPawn() {
+int FindPawn(const Board& board) {
   for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
+    const u8 cell = board.aCell[sq];
     if (cell && PieceType(cell) == PAWN) return sq;
   }
   return -1;
@@ -39,10 +39,10 @@ int KpkOpposition(int strongKing, int weakKing, int strongToMove) {
   return (rd % 2 == 0 && fd % 2 == 0) ? 1 : 0;
 }
 
-int EvaluateKpk(int whiteKing, int blackKing) {
-  const int sqPawn = FindPawn();
+int EvaluateKpk(const Board& board, u8 side, int whiteKing, int blackKing) {
+  const int sqPawn = FindPawn(board);
   if (sqPawn < 0) return -1;
-  const u8 strong = PieceColor(SearchBoard.aCell[sqPawn]);
+  const u8 strong = PieceColor(board.aCell[sqPawn]);
   const bool white = strong == WHITE;
   const int sqStrong = white ? whiteKing : blackKing;
   const int sqWeak = white ? blackKing : whiteKing;
@@ -64,7 +64,7 @@ int EvaluateKpk(int whiteKing, int blackKing) {
   }
   // Directly in front of the pawn it comes down to the opposition.
   if (kingOnFile && kr == pr + forward) {
-    const int strongToMove = nSearchSide == strong ? 1 : 0;
+    const int strongToMove = side == strong ? 1 : 0;
     return KpkOpposition(sqStrong, sqWeak, strongToMove) == 1 ? strong : 0;
   }
   return 0;

@@ -10,13 +10,7 @@ Board GameBoard;
 u8 nSideToMove = WHITE;
 int nGameMove = 0;
 Move GameHistory[GAME_HISTORY_SIZE];
-thread_local constinit Board SearchBoard{};
-thread_local constinit u8 nSearchSide = WHITE;
-thread_local constinit i32 twWhite = 0;
-thread_local constinit i32 twBlack = 0;
-thread_local constinit i32 nPieces = 0;
-thread_local constinit i32 nPieceCount[2][6]{};
-thread_local constinit u32 uStartSig = 0;
+u32 uStartSig = 0;
 int bChess960 = 0;
 
 namespace {
@@ -40,18 +34,19 @@ void SquareToText(u8 sq, char* out) {
   out[2] = 0;
 }
 
-// Material counters recomputed from the cells, for set-ups that place pieces
-// directly.
-void RecountMaterial(const Board& board) {
-  twWhite = twBlack = nPieces = 0;
-  std::memset(nPieceCount, 0, sizeof nPieceCount);
+void RecountMaterial(Board& board) {
+  for (int ci = 0; ci < 2; ++ci) {
+    AddMaterial(board, ci, -Material(board, ci));
+    for (int type = KING; type <= PAWN; ++type) PieceCount(board, ci, type) = 0;
+  }
+  PieceTotal(board) = 0;
   for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    u8 cell = board.aCell[sq];
+    const u8 cell = board.aCell[sq];
     if (!cell) continue;
-    int ci = ColorIndex(PieceColor(cell));
-    (ci == 0 ? twWhite : twBlack) += PieceValue[PieceType(cell)];
-    ++nPieces;
-    ++nPieceCount[ci][PieceType(cell)];
+    const int ci = ColorIndex(PieceColor(cell));
+    AddMaterial(board, ci, PieceValue[PieceType(cell)]);
+    ++PieceTotal(board);
+    ++PieceCount(board, ci, PieceType(cell));
   }
 }
 

@@ -66,6 +66,14 @@ constexpr int CELL_SIG = 24;        // 24..27: 32-bit signature
 // from the corners.
 constexpr int CELL_CHESS960 = 14;
 constexpr int CELL_CASTLE_ROOK = 28;
+// The material, kept up to date by every change of the board, so that every
+// copy of a board carries its own: cells 40..43 the two sides' material
+// (16 bits each, white first), cell 44 the number of pieces on the board
+// (kings included), and the pieces of each colour by type in cells
+// 56 + 16 * colour index + type.
+constexpr int CELL_MATERIAL = 40;
+constexpr int CELL_PIECES = 44;
+constexpr int CELL_PIECE_COUNT = 56;
 
 struct Board {
   u8 aCell[128];
@@ -89,6 +97,24 @@ inline u32 GetSig(const Board& b) {
 }
 inline void SetSig(Board& b, u32 u) { std::memcpy(b.aCell + CELL_SIG, &u, 4); }
 inline bool IsChess960Board(const Board& b) { return b.aCell[CELL_CHESS960] != 0; }
+
+// Material by colour index (0 white, 1 black): PieceValue summed, pawns
+// included, kings 0.
+inline i32 Material(const Board& b, int colorIndex) {
+  u16 value;
+  std::memcpy(&value, b.aCell + CELL_MATERIAL + 2 * colorIndex, 2);
+  return value;
+}
+inline void AddMaterial(Board& b, int colorIndex, i32 delta) {
+  const u16 value = static_cast<u16>(Material(b, colorIndex) + delta);
+  std::memcpy(b.aCell + CELL_MATERIAL + 2 * colorIndex, &value, 2);
+}
+inline int PieceTotal(const Board& b) { return b.aCell[CELL_PIECES]; }
+inline u8& PieceTotal(Board& b) { return b.aCell[CELL_PIECES]; }
+inline int PieceCount(const Board& b, int colorIndex, int type) {
+  return b.aCell[CELL_PIECE_COUNT + 16 * colorIndex + type];
+}
+inline u8& PieceCount(Board& b, int colorIndex, int type) { return b.aCell[CELL_PIECE_COUNT + 16 * colorIndex + type]; }
 
 // ---- Moves ------------------------------------------------------------------
 constexpr u16 MF_PROMO_MASK = 0x07;
@@ -139,18 +165,8 @@ extern Board GameBoard;
 extern u8 nSideToMove;
 extern int nGameMove;
 extern Move GameHistory[GAME_HISTORY_SIZE];
-// What each thread works on: the board it searches (or counts perft on) with
-// its side to move, the material of the position it is working on, and the
-// signature of the game's first position. Every thread has its own; the
-// engine's own thread keeps the game position's material here between
-// searches.
-extern thread_local constinit Board SearchBoard;
-extern thread_local constinit u8 nSearchSide;
-extern thread_local constinit i32 twWhite;
-extern thread_local constinit i32 twBlack;
-extern thread_local constinit i32 nPieces;
-extern thread_local constinit i32 nPieceCount[2][6];
-extern thread_local constinit u32 uStartSig;
+// The signature of the game's first position (the record does not hold it).
+extern u32 uStartSig;
 // The game is Chess960: boards set up from now on (the initial position, a
 // FEN) castle by its rules, FEN castling fields may name the castling rooks
 // by their files, and MoveToText writes castling as O-O and O-O-O. The engine
@@ -164,7 +180,9 @@ void NewGame(Board& board);
 void SetInitialPosition(Board& board);
 u32 ComputeSignature(const Board& board, u8 side);
 void SquareToText(u8 sq, char* out);
-void RecountMaterial(const Board& board);
+// The material cells computed afresh from the pieces, for set-ups that place
+// pieces directly.
+void RecountMaterial(Board& board);
 
 // movegen.cpp
 int GenerateMoves(Board& board, Move* list, u16& count, u8 side, int capturesOnly);
@@ -201,7 +219,8 @@ int CastlingRookSquare(const Board& board, const Move& move);
 const char* CheckPlayablePosition(Board& board, u8 side);
 
 // perft.cpp
-uint64_t Perft(int depth);
+// The leaf count of the legal move tree of the board with `side` to move.
+uint64_t Perft(Board& board, u8 side, int depth);
 
 // perft_count.cpp
 // The number of legal moves, as CountLegalMoves gives it, counted on

@@ -34,9 +34,9 @@ void PlacePiece(Board& board, int sq, char letter) {
   const u8 color = std::isupper(static_cast<unsigned char>(letter)) ? WHITE : BLACK;
   const int type = static_cast<int>(std::strchr(PIECE_LETTERS, std::toupper(letter)) - PIECE_LETTERS);
   board.aCell[sq] = static_cast<u8>(color | type);
-  (color == WHITE ? twWhite : twBlack) += PieceValue[type];
-  ++nPieces;
-  ++nPieceCount[ColorIndex(color)][type];
+  AddMaterial(board, ColorIndex(color), PieceValue[type]);
+  ++PieceTotal(board);
+  ++PieceCount(board, ColorIndex(color), type);
 }
 
 int ParsePlacement(const char*& p, Board& board) {
@@ -95,8 +95,6 @@ int ParseFen(const char* text, Board& board, u8& side, int& fullMove) {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "%s", text);
   std::memset(board.aCell, 0, sizeof board.aCell);
-  nPieces = twWhite = twBlack = 0;
-  std::memset(nPieceCount, 0, sizeof nPieceCount);
 
   const char* p = buffer;
   while (IsBlank(*p)) ++p;

@@ -128,15 +128,11 @@ u8 MakeMove(Move& move, Board& board) {
   sig ^= ZobristCastle[CastleRights(board)];
 
   if (flags & MF_CAPTURE) {
-    --nPieces;
+    --PieceTotal(board);
     const int victimType = PieceType(captured);
-    if (color == WHITE) {
-      twBlack -= PieceValue[victimType];
-      --nPieceCount[1][victimType];
-    } else {
-      twWhite -= PieceValue[victimType];
-      --nPieceCount[0][victimType];
-    }
+    const int victim = color == WHITE ? 1 : 0;
+    AddMaterial(board, victim, -PieceValue[victimType]);
+    --PieceCount(board, victim, victimType);
   }
 
   if (flags & MF_PROMOTE) {
@@ -146,9 +142,9 @@ u8 MakeMove(Move& move, Board& board) {
     cell[to] = newPiece;
     sig ^= PieceKey(newPiece, to);
     const int ci = ColorIndex(color);
-    (ci == 0 ? twWhite : twBlack) += PieceValue[newType] - 100;
-    --nPieceCount[ci][PAWN];
-    ++nPieceCount[ci][newType];
+    AddMaterial(board, ci, PieceValue[newType] - 100);
+    --PieceCount(board, ci, PAWN);
+    ++PieceCount(board, ci, newType);
   }
 
   SetSig(board, sig);
@@ -174,24 +170,20 @@ void UnmakeMove(const Move& move, Board& board) {
   if (PieceType(mover) == KING) SqKing(board, ColorIndex(color)) = static_cast<u8>(from);
 
   if (flags & MF_CAPTURE) {
-    ++nPieces;
+    ++PieceTotal(board);
     const int victimType = PieceType(move.bCaptured);
-    if (color == WHITE) {
-      twBlack += PieceValue[victimType];
-      ++nPieceCount[1][victimType];
-    } else {
-      twWhite += PieceValue[victimType];
-      ++nPieceCount[0][victimType];
-    }
+    const int victim = color == WHITE ? 1 : 0;
+    AddMaterial(board, victim, PieceValue[victimType]);
+    ++PieceCount(board, victim, victimType);
   }
 
   if (flags & MF_PROMOTE) {
     const int newType = flags & MF_PROMO_MASK;
     const int ci = ColorIndex(color);
     cell[from] = color | PAWN;
-    (ci == 0 ? twWhite : twBlack) -= PieceValue[newType] - 100;
-    --nPieceCount[ci][newType];
-    ++nPieceCount[ci][PAWN];
+    AddMaterial(board, ci, -(PieceValue[newType] - 100));
+    --PieceCount(board, ci, newType);
+    ++PieceCount(board, ci, PAWN);
   }
 }
 

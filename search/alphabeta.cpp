@@ -1,6 +1,6 @@
 // The negamax alpha-beta search and the quiescence search. Both work in place
-// on SearchBoard, keep their own copy of the game record for repetitions, and
-// poll standard input and the clock from inside the tree.
+// on their thread's board, keep its own copy of the game record for
+// repetitions, and poll standard input and the clock from inside the tree.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,23 +9,6 @@
 #include "position/zobrist_keys.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
-
-thread_local constinit int nPly = 0;
-thread_local constinit int nExtensions = 0;
-thread_local constinit int nReductions = 0;
-thread_local constinit int nQDepth = 0;
-thread_local constinit int bNullAllowed = 1;
-thread_local constinit int bRootFailLow = 0;
-thread_local constinit int bRootFailHigh = 0;
-thread_local constinit int nRootScore = NO_SCORE;
-thread_local constinit int nRootBound = BOUND_EXACT;
-thread_local constinit int nSelDepth = 0;
-thread_local constinit u32 nTbHits = 0;
-thread_local constinit u32 nNodeLimit = 0;
-thread_local constinit MoveList PlyMoves[MAX_PLY + 1]{};
-thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE]{};
-thread_local constinit int nSearchHistory = 0;
-thread_local constinit int bShowRootLines = 1;
 
 namespace {
 
@@ -53,14 +36,14 @@ void StopOnLimit() {
 
 // Every so many nodes: the engine's thread reads input and asks the clock; a
 // helper only shows its count. True when the search must stop.
-[[gnu::noinline]] bool PollNow() {
-  if (nSearchThread) {
-    ReportHelperProgress();
+[[gnu::noinline]] bool PollNow(SearchThread& t) {
+  if (t.nSearchThread) {
+    ReportHelperProgress(t);
     return Stopped();
   }
   PollInput();
   // With helpers the count is all threads' (as of their last report).
-  if (!CheckTime() || (nNodeLimit && nNodes + HelperNodes() >= nNodeLimit)) {
+  if (!CheckTime(t) || (t.nNodeLimit && t.nNodes + HelperNodes() >= t.nNodeLimit)) {
     StopOnLimit();
     return true;
   }
@@ -70,14 +53,14 @@ void StopOnLimit() {
 // Counts the node and polls when it is time. True when the node must return
 // at once. A stopped search reads nothing more: a command it deferred waits
 // in the input buffers until the main loop takes it up.
-inline bool PollAndTestStop() {
+inline bool PollAndTestStop(SearchThread& t) {
   if (Stopped()) return true;
-  ++nNodes;
-  if (nNodeLimit && nNodes >= nNodeLimit) {
+  ++t.nNodes;
+  if (t.nNodeLimit && t.nNodes >= t.nNodeLimit) {
     StopOnLimit();
     return true;
   }
-  if ((nNodes & static_cast<u32>(nPollMask)) == 0) return PollNow();
+  if ((t.nNodes & static_cast<u32>(*t.pPollMask)) == 0) return PollNow(t);
   return Stopped();
 }
 
@@ -85,22 +68,22 @@ bool TouchesPawns(const Move& move, u8 moverType) {
   return moverType == PAWN || (move.bCaptured && PieceType(move.bCaptured) == PAWN);
 }
 
-void MakeSearchMove(Move& move, u8 moverType) {
-  MakeMove(move, SearchBoard);
-  nSearchSide ^= COLOR_MASK;
-  move.uSigAfter = GetSig(SearchBoard);
-  SearchHistory[nSearchHistory++] = move;
-  ++nPly;
-  if (nPly > nSelDepth) nSelDepth = nPly;
-  if (TouchesPawns(move, moverType)) bPawnsChanged = 1;
+void MakeSearchMove(SearchThread& t, Move& move, u8 moverType) {
+  MakeMove(move, t.SearchBoard);
+  t.nSearchSide ^= COLOR_MASK;
+  move.uSigAfter = GetSig(t.SearchBoard);
+  t.SearchHistory[t.nSearchHistory++] = move;
+  ++t.nPly;
+  if (t.nPly > t.nSelDepth) t.nSelDepth = t.nPly;
+  if (TouchesPawns(move, moverType)) t.Eval.bPawnsChanged = 1;
 }
 
-void UnmakeSearchMove(const Move& move) {
-  UnmakeMove(move, SearchBoard);
-  nSearchSide ^= COLOR_MASK;
-  --nSearchHistory;
-  --nPly;
-  if (TouchesPawns(move, PieceType(SearchBoard.aCell[move.sqFrom]))) bPawnsChanged = 1;
+void UnmakeSearchMove(SearchThread& t, const Move& move) {
+  UnmakeMove(move, t.SearchBoard);
+  t.nSearchSide ^= COLOR_MASK;
+  --t.nSearchHistory;
+  --t.nPly;
+  if (TouchesPawns(move, PieceType(t.SearchBoard.aCell[move.sqFrom]))) t.Eval.bPawnsChanged = 1;
 }
 
 // The line of a move that raised alpha: the move, then its child's line.
@@ -119,29 +102,29 @@ int Clamp(int value, int alpha, int beta) {
 
 // A repetition of any earlier position with the same side to move, in the
 // tree or the game, or of the game's first position, or fifty moves.
-bool IsDrawInTree(u32 sig) {
-  for (int i = nSearchHistory - 3; i >= 0; i -= 2) {
-    if (SearchHistory[i].uSigAfter == sig) return true;
+bool IsDrawInTree(const SearchThread& t, u32 sig) {
+  for (int i = t.nSearchHistory - 3; i >= 0; i -= 2) {
+    if (t.SearchHistory[i].uSigAfter == sig) return true;
   }
-  return sig == uStartSig || Fifty(SearchBoard) >= 100;
+  return sig == t.uStartSig || Fifty(t.SearchBoard) >= 100;
 }
 
 // The tables' answer for this node, mates counted from the root and kept
 // inside the window; false when the tables have no answer.
-bool ProbeTablebaseNode(int nDepth, int nAlpha, int nBeta, int& value) {
-  int v = ProbeTablebase(nPly >= 3 && nDepth <= 2);
+bool ProbeTablebaseNode(SearchThread& t, int nDepth, int nAlpha, int nBeta, int& value) {
+  int v = ProbeTablebase(t.SearchBoard, t.nSearchSide, t.nPly >= 3 && nDepth <= 2);
   if (v == 1) return false;
-  ++nTbHits;
-  if (v > 1) v -= nPly;
-  else if (v < 0) v += nPly;
+  ++t.nTbHits;
+  if (v > 1) v -= t.nPly;
+  else if (v < 0) v += t.nPly;
   value = Clamp(v, nAlpha, nBeta);
   return true;
 }
 
 // The null move: the side to move passes, and if even then the opponent
 // cannot get below beta, the node fails high without searching its moves.
-bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
-  Board& b = SearchBoard;
+bool NullMoveCutoff(SearchThread& t, int nDepth, int nBeta, Line& local) {
+  Board& b = t.SearchBoard;
   Move pass{};
   pass.wFlags = MF_NULL;
   pass.uSigBefore = GetSig(b);
@@ -157,93 +140,100 @@ bool NullMoveCutoff(int nDepth, int nBeta, Line& local) {
   SetSig(b, sig);
   PrefetchHash(sig);
   pass.uSigAfter = sig;
-  SearchHistory[nSearchHistory++] = pass;
-  nSearchSide ^= COLOR_MASK;
-  ++nPly;
-  const int v = -Search(nDepth - NULL_MOVE_REDUCTION, -nBeta, -nBeta + 1, &local, 1);
+  t.SearchHistory[t.nSearchHistory++] = pass;
+  t.nSearchSide ^= COLOR_MASK;
+  ++t.nPly;
+  const int v = -Search(t, nDepth - NULL_MOVE_REDUCTION, -nBeta, -nBeta + 1, &local, 1);
   SqEnPassant(b) = pass.sqOldEnPassant;
   CastleRights(b) = pass.bOldCastle;
   InCheckCell(b) = pass.bOldInCheck;
   Fifty(b) = pass.nOldFifty;
   SetSig(b, pass.uSigBefore);
-  nSearchSide ^= COLOR_MASK;
-  --nSearchHistory;
-  --nPly;
+  t.nSearchSide ^= COLOR_MASK;
+  --t.nSearchHistory;
+  --t.nPly;
   // A child that only returned because the search stopped proves nothing.
   if (v < nBeta || Stopped()) return false;
-  StoreHash(pass.uSigBefore, nDepth, nBeta, HASH_LOWER, nPly, nullptr);
+  StoreHash(pass.uSigBefore, nDepth, nBeta, HASH_LOWER, t.nPly, nullptr);
   return true;
 }
 
 // The root moves the search leaves out go from the list; the rest keep
 // their order.
-void LeaveOutRootMoves(MoveList& moves) {
+void LeaveOutRootMoves(const SearchThread& t, MoveList& moves) {
   int kept = 0;
   for (int i = 0; i < moves.nCount; ++i) {
     bool listed = false;
-    for (int j = 0; j < RootExclusions.nCount && !listed; ++j) {
-      listed = SameMove(moves.aMoves[i], RootExclusions.aMoves[j]);
+    for (int j = 0; j < t.RootExclusions.nCount && !listed; ++j) {
+      listed = SameMove(moves.aMoves[i], t.RootExclusions.aMoves[j]);
     }
     if (!listed) moves.aMoves[kept++] = moves.aMoves[i];
   }
   moves.nCount = static_cast<u16>(kept);
 }
 
-bool MayReduce(const Move& move, int i, int nDepth, int nAlpha, int nBeta, bool inCheck, u8 moverType) {
+bool MayReduce(const SearchThread& t, const Move& move, int i, int nDepth, int nAlpha, int nBeta, bool inCheck,
+               u8 moverType) {
   return std::abs(nAlpha) < REDUCTION_WINDOW && std::abs(nBeta) < REDUCTION_WINDOW && i >= 3 && nDepth >= 2 &&
          !inCheck && !(move.wFlags & (MF_CAPTURE | MF_CHECK | MF_PROMOTE)) && move.nScore < REDUCIBLE_SCORE &&
-         nReductions <= nPly / 3 + 1 && moverType != PAWN;
+         t.nReductions <= t.nPly / 3 + 1 && moverType != PAWN;
 }
 
-void ReportRootMove(int v, int nAlpha, int nBeta) {
+void ReportRootMove(SearchThread& t, int v, int nAlpha, int nBeta) {
   const char* mark = "";
-  bRootFailHigh = 0;
-  nRootBound = BOUND_EXACT;
+  t.bRootFailHigh = 0;
+  t.nRootBound = BOUND_EXACT;
   if (v <= nAlpha) {
     mark = "?";
-    bRootFailLow = 1;
-    nRootBound = BOUND_UPPER;
+    t.bRootFailLow = 1;
+    t.nRootBound = BOUND_UPPER;
   } else if (v >= nBeta) {
     mark = "!";
-    if (v < 300) bRootFailHigh = 1;
-    nRootBound = BOUND_LOWER;
+    if (v < 300) t.bRootFailHigh = 1;
+    t.nRootBound = BOUND_LOWER;
   }
-  if (bShowRootLines) PrintSearchLine(v, nSearchSide, mark, 0);
+  if (t.bShowRootLines) PrintSearchLine(t, v, t.nSearchSide, mark, 0);
 }
 
 // Quiescence moves worth trying: queen promotions, recaptures only once deep
 // enough, and captures that can still matter for alpha.
-bool SkipInQuiesce(const Move& move, int nStand, int nAlpha, u8 sqLastTo) {
-  const int victim = SearchBoard.aCell[move.sqTo] ? PieceValue[PieceType(SearchBoard.aCell[move.sqTo])] : 0;
+bool SkipInQuiesce(const SearchThread& t, const Move& move, int nStand, int nAlpha, u8 sqLastTo) {
+  const Board& board = t.SearchBoard;
+  const int victim = board.aCell[move.sqTo] ? PieceValue[PieceType(board.aCell[move.sqTo])] : 0;
   const bool promotion = move.wFlags & MF_PROMOTE;
   int margin = CAPTURE_MARGIN;
   if (promotion) {
     if ((move.wFlags & MF_PROMO_MASK) != QUEEN) return true;
     margin = QUEEN_PROMOTION_MARGIN;
-  } else if (nQDepth >= RECAPTURE_QDEPTH && sqLastTo != NO_SQUARE && move.sqTo != sqLastTo) {
+  } else if (t.nQDepth >= RECAPTURE_QDEPTH && sqLastTo != NO_SQUARE && move.sqTo != sqLastTo) {
     return true;
   }
   if (nStand + victim + margin < nAlpha) return true;
   if (!promotion && nStand + victim + HOPELESS_MARGIN < nAlpha) {
-    const int defender = nSearchSide == WHITE ? twBlack : twWhite;
+    const int defender = Material(board, t.nSearchSide == WHITE ? 1 : 0);
     if (defender - victim > ENDGAME_AFTER_CAPTURE) return true;
   }
   return !(move.wFlags & (MF_CAPTURE | MF_PROMOTE));
 }
 
+int EvaluateNode(SearchThread& t, int nAlpha, int nBeta) {
+  return Evaluate(t.Eval, t.SearchBoard, t.nSearchSide, nAlpha, nBeta);
+}
+
 }  // namespace
 
-int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
+int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   // The caller's line for this node holds nothing until a move here raises
   // alpha: a line left by a sibling, the null move or an earlier search of
   // the same move must never be appended behind this node's move.
   pLine->nCount = 0;
-  if (PollAndTestStop()) return 0;
+  if (PollAndTestStop(t)) return 0;
   Line local;  // each child empties it as it starts
-  const bool inCheck = InCheckCell(SearchBoard) != 0;
-  const u32 sig = GetSig(SearchBoard);
+  const bool inCheck = InCheckCell(t.SearchBoard) != 0;
+  const u32 sig = GetSig(t.SearchBoard);
+  const int nPly = t.nPly;
 
-  if (nPly > 0 && IsDrawInTree(sig)) return 0;
+  if (nPly > 0 && IsDrawInTree(t, sig)) return 0;
 
   HashEntry hashEntry;
   const bool found = ReadHashEntry(sig, hashEntry);
@@ -258,118 +248,120 @@ int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull) {
   }
 
   int tablebaseValue = 0;
-  if (nPly > 0 && bTablebases && nPieces <= 5 && ProbeTablebaseNode(nDepth, nAlpha, nBeta, tablebaseValue)) {
+  if (nPly > 0 && bTablebases && PieceTotal(t.SearchBoard) <= 5 &&
+      ProbeTablebaseNode(t, nDepth, nAlpha, nBeta, tablebaseValue)) {
     return tablebaseValue;
   }
 
-  if (nPly == MAX_PLY) return Evaluate(nAlpha, nBeta);
+  if (nPly == MAX_PLY) return EvaluateNode(t, nAlpha, nBeta);
   if (nDepth < 1) {
-    nQDepth = 0;
-    return Quiesce(nAlpha, nBeta, pLine, NO_SQUARE);
+    t.nQDepth = 0;
+    return Quiesce(t, nAlpha, nBeta, pLine, NO_SQUARE);
   }
 
-  if (!bFollowPV && nDepth > 1 && bNullAllowed && !bAfterNull && !inCheck && NullMoveCutoff(nDepth, nBeta, local)) {
+  if (!t.bFollowPV && nDepth > 1 && t.bNullAllowed && !bAfterNull && !inCheck &&
+      NullMoveCutoff(t, nDepth, nBeta, local)) {
     return nBeta;
   }
   if (Stopped()) return 0;
 
-  MoveList& moves = PlyMoves[nPly];
-  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 0);
-  if (nPly == 0 && RootExclusions.nCount) LeaveOutRootMoves(moves);
+  MoveList& moves = t.PlyMoves[nPly];
+  GenerateMovesInPlay(t.SearchBoard, moves.aMoves, moves.nCount, t.nSearchSide, 0);
+  if (nPly == 0 && t.RootExclusions.nCount) LeaveOutRootMoves(t, moves);
   const int count = moves.nCount;
   if (count == 0) return inCheck ? Clamp(nPly - MATE_SCORE, nAlpha, nBeta) : 0;
 
   u8 bound = HASH_UPPER;
   Move best{};
-  MarkMoves(moves.aMoves, count, nPly, found ? &hashEntry : nullptr);
+  MarkMoves(t, moves.aMoves, count, found ? &hashEntry : nullptr);
 
   for (int i = 0; i < count; ++i) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
-    const u8 moverType = PieceType(SearchBoard.aCell[move.sqFrom]);
-    MakeSearchMove(move, moverType);
+    const u8 moverType = PieceType(t.SearchBoard.aCell[move.sqFrom]);
+    MakeSearchMove(t, move, moverType);
     PrefetchHash(move.uSigAfter);
 
     int depth = nDepth;
-    const bool reduced = MayReduce(move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
+    const bool reduced = MayReduce(t, move, i, nDepth, nAlpha, nBeta, inCheck, moverType);
     if (reduced) {
-      --nExtensions;
-      ++nReductions;
+      --t.nExtensions;
+      ++t.nReductions;
       --depth;
     }
-    const bool extended = nExtensions < MAX_EXTENSIONS && ((move.wFlags & MF_CHECK) || count == 1);
+    const bool extended = t.nExtensions < MAX_EXTENSIONS && ((move.wFlags & MF_CHECK) || count == 1);
     if (extended) {
       ++depth;
-      ++nExtensions;
+      ++t.nExtensions;
     }
 
     int v;
     if (i == 0) {
-      v = -Search(depth - 1, -nBeta, -nAlpha, &local, 0);
+      v = -Search(t, depth - 1, -nBeta, -nAlpha, &local, 0);
     } else {
-      v = -Search(depth - 1, -nAlpha - 1, -nAlpha, &local, 0);
+      v = -Search(t, depth - 1, -nAlpha - 1, -nAlpha, &local, 0);
       if (!Stopped() && nAlpha < v && v < nBeta) {
-        v = -Search(depth - 1, -nBeta, -nAlpha, &local, 0);
+        v = -Search(t, depth - 1, -nBeta, -nAlpha, &local, 0);
       }
     }
-    if (extended) --nExtensions;
+    if (extended) --t.nExtensions;
     if (reduced) {
-      --nReductions;
-      ++nExtensions;
-      if (v > nAlpha && !Stopped()) v = -Search(nDepth - 1, -nBeta, -nAlpha, &local, 0);
+      --t.nReductions;
+      ++t.nExtensions;
+      if (v > nAlpha && !Stopped()) v = -Search(t, nDepth - 1, -nBeta, -nAlpha, &local, 0);
     }
 
-    UnmakeSearchMove(move);
+    UnmakeSearchMove(t, move);
     // A stopped node keeps what it has for the root but stores nothing: its
     // bounds are only partial.
     if (Stopped()) return nAlpha;
 
     if (v > nAlpha || (nPly == 0 && i == 0)) {
-      if (!(move.wFlags & MF_CAPTURE) && nDepth >= 2) CreditHistory(move, nDepth);
+      if (!(move.wFlags & MF_CAPTURE) && nDepth >= 2) CreditHistory(t, move, nDepth);
       best = move;
       SetLine(pLine, move, local);
-      if (nPly == 0) ReportRootMove(v, nAlpha, nBeta);
+      if (nPly == 0) ReportRootMove(t, v, nAlpha, nBeta);
       if (v > nAlpha) bound = HASH_EXACT;
       nAlpha = v;
       if (v >= nBeta) {
-        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(nPly, move, v);
+        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(t, move, v);
         StoreHash(sig, nDepth, v, HASH_LOWER, nPly, &move);
         return nBeta;
       }
-      if (nPly == 0) nRootScore = v;
+      if (nPly == 0) t.nRootScore = v;
     }
   }
   StoreHash(sig, nDepth, nAlpha, bound, nPly, &best);
   return nAlpha;
 }
 
-int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
+int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   pLine->nCount = 0;
-  if (PollAndTestStop()) return 0;
-  const int nStand = Evaluate(nAlpha, nBeta);
-  if (nQDepth > MAX_QUIESCE_DEPTH || nPly == MAX_PLY || nStand >= nBeta) return nStand;
+  if (PollAndTestStop(t)) return 0;
+  const int nStand = EvaluateNode(t, nAlpha, nBeta);
+  if (t.nQDepth > MAX_QUIESCE_DEPTH || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);
   Line local;  // each child empties it as it starts
-  MoveList& moves = PlyMoves[nPly];
-  GenerateMovesInPlay(SearchBoard, moves.aMoves, moves.nCount, nSearchSide, 1);
+  MoveList& moves = t.PlyMoves[t.nPly];
+  GenerateMovesInPlay(t.SearchBoard, moves.aMoves, moves.nCount, t.nSearchSide, 1);
   const int count = moves.nCount;
   if (count == 0) return nStand;
-  MarkQuiesceMoves(moves.aMoves, count, nPly);
+  MarkQuiesceMoves(t, moves.aMoves, count);
 
   for (int i = 0; i < count; ++i) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
-    if (SkipInQuiesce(move, nStand, nAlpha, sqLastTo)) continue;
-    MakeSearchMove(move, PieceType(SearchBoard.aCell[move.sqFrom]));
-    ++nQDepth;
-    const int v = -Quiesce(-nBeta, -nAlpha, &local, nQDepth == 1 ? NO_SQUARE : move.sqTo);
-    UnmakeSearchMove(move);
-    --nQDepth;
+    if (SkipInQuiesce(t, move, nStand, nAlpha, sqLastTo)) continue;
+    MakeSearchMove(t, move, PieceType(t.SearchBoard.aCell[move.sqFrom]));
+    ++t.nQDepth;
+    const int v = -Quiesce(t, -nBeta, -nAlpha, &local, t.nQDepth == 1 ? NO_SQUARE : move.sqTo);
+    UnmakeSearchMove(t, move);
+    --t.nQDepth;
     if (Stopped()) return nAlpha;
     if (v > nAlpha) {
       nAlpha = v;
       if (v >= nBeta) {
-        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(nPly, move, v);
+        if (!(move.wFlags & MF_CAPTURE)) SaveKiller(t, move, v);
         return v;
       }
       SetLine(pLine, move, local);

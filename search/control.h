@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "position/board.h"
 #include "position/scores.h"
+
+struct SearchThread;
 
 // A line of moves from the root: a principal variation.
 struct Line {
@@ -55,9 +58,9 @@ extern int nTimeLeft;
 extern int nThinkTime;
 extern int nHardLimit;
 constexpr int NO_TIME_LIMIT = 2147483647;
-// The search polls its input and the clock when nNodes AND nPollMask is 0.
-// Each thread has its own: the helpers of a search poll neither.
-extern thread_local constinit int nPollMask;
+// The engine's own search polls its input and the clock when its node count
+// AND nPollMask is 0 (helpers have a rate of their own).
+extern int nPollMask;
 
 // ---- What the GUI asks of the search besides the clock ---------------------------
 // Threads that search together, the engine's own thread included; a new
@@ -78,17 +81,11 @@ extern u32 nStartTicks;
 // Time spent pondering before a ponder hit, not charged to the move.
 extern u32 nPonderTicks;
 extern int nIterDepth;
-// Nodes and the best move of this thread's search (the engine's own thread:
-// the search the engine reports and plays).
-extern thread_local constinit u32 nNodes;
-extern thread_local constinit Move mvBest;
 // The nodes of the search in progress or just ended, all its threads
 // together.
 uint64_t SearchedNodes();
 
 // ---- Services of the engine --------------------------------------------------------
-// Milliseconds from a monotonic clock, wrapping at 32 bits.
-u32 GetTickCount();
 // How long ago `then` was, on the wrapping 32-bit tick.
 inline u32 TicksSince(u32 then) { return GetTickCount() - then; }
 // Reads a command line if one is waiting, and acts on it.
@@ -96,9 +93,10 @@ void PollInput();
 // Beyond the deepest iteration, a search that never ends on its own
 // (pondering, analysing) waits for the command that ends it.
 void WaitAtDepthLimit();
-// A root result: the score from `side`'s view, a mark ("!" fail high, "?"
-// fail low, "" the final line) and whether kibitz lines may follow.
-void PrintSearchLine(int score, u8 side, const char* mark, int bKibitzAllowed);
+// A root result of the engine's own search `t`: its root line with the score
+// from `side`'s view, a mark ("!" fail high, "?" fail low, "" the final line)
+// and whether kibitz lines may follow.
+void PrintSearchLine(const SearchThread& t, int score, u8 side, const char* mark, int bKibitzAllowed);
 // The lines an iteration that searched several found, best first: `count`
 // results, each with its rank (1 for the first) given by its place.
 void PrintSearchLines(const SearchResult* lines, int count, u8 side);

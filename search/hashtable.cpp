@@ -75,11 +75,6 @@ void FreeHashTable() {
   bHashClean = false;
 }
 
-const HashEntry* ProbeHash(u32 sig) {
-  static thread_local HashEntry found;
-  return ReadHashEntry(sig, found) ? &found : nullptr;
-}
-
 HashEntry HashSlotEntry(u32 index) { return DecodeHashSlot(HashTable[index & (nHashEntries - 1)]); }
 
 // Mate scores are kept relative to the node that stored them, so that the

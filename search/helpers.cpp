@@ -20,13 +20,9 @@
 
 #include "search/search.h"
 
-thread_local constinit int nSearchThread = 0;
 std::atomic<bool> bHelpersStop{false};
 
 namespace {
-
-// How often a helper shows its node count (nodes AND this is 0).
-constexpr int HELPER_POLL_MASK = 1023;
 
 // The iterations a helper passes over: helper h leaves out depth d when
 // ((d + phase) / size) is odd, with size and phase from its row.
@@ -53,12 +49,11 @@ struct RootPosition {
 
 struct Helper {
   int nIndex = 0;
+  // Its search state, about half a megabyte.
+  std::unique_ptr<SearchThread> state;
   // The last search this helper took on (a new helper waits for the next).
   uint64_t nSeen = 0;
   std::thread thread;
-  // What the engine's thread reads while the helper searches.
-  std::atomic<uint64_t> nNodes{0};
-  std::atomic<u32> nTbHits{0};
 };
 
 struct HelperPool {
@@ -79,9 +74,6 @@ struct HelperPool {
 
 HelperPool Pool;
 
-// The helper of this thread, for its reports.
-thread_local constinit Helper* pThisHelper = nullptr;
-
 bool HelperMustStop() {
   const int command = nEngineCommand.load(std::memory_order_relaxed);
   return HelpersStopping() || command == COMMAND_MOVE_NOW || command == COMMAND_ABORT;
@@ -92,24 +84,19 @@ bool HelperMustStop() {
 // limit is reached.
 void HelperSearch(Helper& self) {
   const RootPosition& root = Pool.root;
-  nNodes = 0;
-  nTbHits = 0;
-  ResetHistoryAndKillers();
-  uStartSig = root.uStartSig;
-  RecountMaterial(root.board);
+  SearchThread& t = *self.state;
+  t.nNodes = 0;
+  t.nTbHits = 0;
+  ResetHistoryAndKillers(t);
+  t.uStartSig = root.uStartSig;
   for (int depth = 1; depth <= root.nDepthLimit && !HelperMustStop(); ++depth) {
     if (depth > 1 && PassesOver(self.nIndex, depth)) continue;
-    SearchPosition(depth, root.board, root.side, root.aHistory, root.nMoves, root.excluded);
+    SearchPosition(t, depth, root.board, root.side, root.aHistory, root.nMoves, root.excluded);
   }
-  ReportHelperProgress();
+  ReportHelperProgress(t);
 }
 
 void HelperMain(Helper* self) {
-  nSearchThread = self->nIndex;
-  bShowRootLines = 0;
-  pThisHelper = self;
-  nPollMask = HELPER_POLL_MASK;
-  nNodeLimit = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(Pool.mutex);
@@ -142,6 +129,8 @@ void ResizePool(int count) {
   while (static_cast<int>(Pool.helpers.size()) < count) {
     auto helper = std::make_unique<Helper>();
     helper->nIndex = static_cast<int>(Pool.helpers.size()) + 1;
+    helper->state = std::make_unique<SearchThread>();
+    ResetSearchThread(*helper->state, helper->nIndex);
     {
       std::lock_guard<std::mutex> lock(Pool.mutex);
       helper->nSeen = Pool.nSearch;
@@ -186,26 +175,26 @@ void EndHelperThreads() { Pool.End(); }
 
 void ForgetHelperCounts() {
   for (auto& helper : Pool.helpers) {
-    helper->nNodes.store(0, std::memory_order_relaxed);
-    helper->nTbHits.store(0, std::memory_order_relaxed);
+    helper->state->nNodesShown.store(0, std::memory_order_relaxed);
+    helper->state->nTbHitsShown.store(0, std::memory_order_relaxed);
   }
 }
 
-void ReportHelperProgress() {
-  pThisHelper->nNodes.store(nNodes, std::memory_order_relaxed);
-  pThisHelper->nTbHits.store(nTbHits, std::memory_order_relaxed);
+void ReportHelperProgress(SearchThread& t) {
+  t.nNodesShown.store(t.nNodes, std::memory_order_relaxed);
+  t.nTbHitsShown.store(t.nTbHits, std::memory_order_relaxed);
 }
 
 uint64_t HelperNodes() {
   uint64_t total = 0;
-  for (const auto& helper : Pool.helpers) total += helper->nNodes.load(std::memory_order_relaxed);
+  for (const auto& helper : Pool.helpers) total += helper->state->nNodesShown.load(std::memory_order_relaxed);
   return total;
 }
 
 u32 HelperTablebaseHits() {
   u32 total = 0;
-  for (const auto& helper : Pool.helpers) total += helper->nTbHits.load(std::memory_order_relaxed);
+  for (const auto& helper : Pool.helpers) total += helper->state->nTbHitsShown.load(std::memory_order_relaxed);
   return total;
 }
 
-uint64_t SearchedNodes() { return nNodes + HelperNodes(); }
+uint64_t SearchedNodes() { return MainThread.nNodes + HelperNodes(); }

@@ -5,10 +5,6 @@
 
 #include "search/search.h"
 
-thread_local constinit i32 History[128][128]{};
-thread_local constinit KillerSlot Killers[KILLER_SLOTS]{};
-thread_local constinit int bFollowPV = 0;
-
 namespace {
 
 constexpr i32 PV_BONUS = 0x400000;
@@ -22,11 +18,11 @@ bool SameAsHash(const Move& move, const HashEntry* entry) {
   return entry && move.sqFrom == entry->sqFrom && move.sqTo == entry->sqTo && move.wFlags == entry->wMoveFlags;
 }
 
-void MarkKillersAndHistory(Move* list, int count, int ply) {
-  const KillerSlot& slot = Killers[ply];
+void MarkKillersAndHistory(const SearchThread& t, Move* list, int count) {
+  const KillerSlot& slot = t.Killers[t.nPly];
   for (int i = 0; i < count; ++i) {
     Move& move = list[i];
-    move.nScore += History[move.sqFrom][move.sqTo];
+    move.nScore += t.History[move.sqFrom][move.sqTo];
     if (move.nScore > KILLER1_SCORE) continue;
     if (SameMove(move, slot.mvKiller1)) move.nScore = KILLER1_SCORE;
     if (SameMove(move, slot.mvKiller2)) move.nScore = KILLER2_SCORE;
@@ -35,33 +31,34 @@ void MarkKillersAndHistory(Move* list, int count, int ply) {
 
 }  // namespace
 
-void ResetKillers() {
-  for (KillerSlot& slot : Killers) {
+void ResetKillers(SearchThread& t) {
+  for (KillerSlot& slot : t.Killers) {
     slot.mvKiller1 = Move{};
     slot.mvKiller2 = Move{};
     slot.nKillerScore1 = slot.nKillerScore2 = -INFINITE_SCORE;
   }
 }
 
-void ResetKillerScores() {
-  for (KillerSlot& slot : Killers) slot.nKillerScore1 = slot.nKillerScore2 = -INFINITE_SCORE;
+void ResetKillerScores(SearchThread& t) {
+  for (KillerSlot& slot : t.Killers) slot.nKillerScore1 = slot.nKillerScore2 = -INFINITE_SCORE;
 }
 
-void ResetHistoryAndKillers() {
-  std::memset(History, 0, sizeof History);
-  ResetKillers();
+void ResetHistoryAndKillers(SearchThread& t) {
+  std::memset(t.History, 0, sizeof t.History);
+  ResetKillers(t);
 }
 
 // The previous iteration's move at this ply comes first while the search still
 // follows that line; else the table's move. Only the first of the two met in
 // the list gets its bonus.
-void MarkMoves(Move* list, int count, int ply, const HashEntry* entry) {
-  const bool following = bFollowPV;
+void MarkMoves(SearchThread& t, Move* list, int count, const HashEntry* entry) {
+  const bool following = t.bFollowPV;
+  const Move& pvMove = t.SavedPV.aMoves[t.nPly];
   bool atPvMove = false;
   bool atHashMove = false;
   for (int i = 0; i < count; ++i) {
     Move& move = list[i];
-    if (following && SameMove(move, SavedPV.aMoves[ply])) {
+    if (following && SameMove(move, pvMove)) {
       move.nScore += PV_BONUS;
       atPvMove = true;
       break;
@@ -72,11 +69,11 @@ void MarkMoves(Move* list, int count, int ply, const HashEntry* entry) {
       break;
     }
   }
-  if (following && !atPvMove) bFollowPV = atHashMove ? 1 : 0;
-  MarkKillersAndHistory(list, count, ply);
+  if (following && !atPvMove) t.bFollowPV = atHashMove ? 1 : 0;
+  MarkKillersAndHistory(t, list, count);
 }
 
-void MarkQuiesceMoves(Move* list, int count, int ply) { MarkKillersAndHistory(list, count, ply); }
+void MarkQuiesceMoves(SearchThread& t, Move* list, int count) { MarkKillersAndHistory(t, list, count); }
 
 // Brings the best-scored move of positions i.. to position i (the first of
 // equal scores wins); later places are taken as they stand.
@@ -93,17 +90,17 @@ void SelectMove(Move* list, int count, int i) {
   }
 }
 
-void CreditHistory(const Move& move, int depth) {
-  i32& counter = History[move.sqFrom][move.sqTo];
+void CreditHistory(SearchThread& t, const Move& move, int depth) {
+  i32& counter = t.History[move.sqFrom][move.sqTo];
   counter += depth * depth;
   if (counter <= HISTORY_LIMIT) return;
-  for (auto& row : History) {
+  for (auto& row : t.History) {
     for (i32& value : row) value /= 2;
   }
 }
 
-void SaveKiller(int ply, const Move& move, int value) {
-  KillerSlot& slot = Killers[ply];
+void SaveKiller(SearchThread& t, const Move& move, int value) {
+  KillerSlot& slot = t.Killers[t.nPly];
   if (std::memcmp(&move, &slot.mvKiller1, sizeof(Move)) == 0 ||
       std::memcmp(&move, &slot.mvKiller2, sizeof(Move)) == 0) {
     return;

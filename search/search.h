@@ -4,6 +4,7 @@
 #include "position/board.h"
 #include "position/scores.h"
 #include "search/control.h"
+#include "search/search_thread.h"
 
 // ---- Transposition table (hashtable.cpp) ---------------------------------------
 constexpr u8 HASH_UPPER = 0x10;
@@ -75,9 +76,6 @@ inline bool ReadHashEntry(u32 sig, HashEntry& entry) {
   entry = EntryOfWords(sig, w1, w2, w3);
   return true;
 }
-// The same as a pointer to this thread's copy, valid until its next probe;
-// null when the table holds no entry for the position.
-const HashEntry* ProbeHash(u32 sig);
 // Whatever the slot at this index holds, its signature included.
 HashEntry HashSlotEntry(u32 index);
 // Starts loading the entry of sig into the cache, for a probe soon after.
@@ -90,83 +88,36 @@ int ScoreFromHash(int stored, int ply);
 void StoreHash(u32 sig, int depth, int score, u8 bound, int ply, const Move* best);
 
 // ---- Move ordering (ordering.cpp) --------------------------------------------------
-struct KillerSlot {
-  Move mvKiller1;
-  i32 nKillerScore1;
-  Move mvKiller2;
-  i32 nKillerScore2;
-};
-constexpr int KILLER_SLOTS = 52;
 // Each search thread orders its moves with its own tables.
-extern thread_local constinit i32 History[128][128];
-extern thread_local constinit KillerSlot Killers[KILLER_SLOTS];
-extern thread_local constinit int bFollowPV;
-void ResetHistoryAndKillers();
-void ResetKillers();
-void ResetKillerScores();
-void MarkMoves(Move* list, int count, int ply, const HashEntry* entry);
-void MarkQuiesceMoves(Move* list, int count, int ply);
+void ResetHistoryAndKillers(SearchThread& t);
+void ResetKillers(SearchThread& t);
+void ResetKillerScores(SearchThread& t);
+void MarkMoves(SearchThread& t, Move* list, int count, const HashEntry* entry);
+void MarkQuiesceMoves(SearchThread& t, Move* list, int count);
 void SelectMove(Move* list, int count, int i);
-void CreditHistory(const Move& move, int depth);
-void SaveKiller(int ply, const Move& move, int value);
+void CreditHistory(SearchThread& t, const Move& move, int depth);
+void SaveKiller(SearchThread& t, const Move& move, int value);
 
 // ---- Alpha-beta (alphabeta.cpp) --------------------------------------------------------
-constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 2;
-// Everything a search writes while it runs belongs to its thread.
-extern thread_local constinit int nPly;
-extern thread_local constinit int nExtensions;
-extern thread_local constinit int nReductions;
-extern thread_local constinit int nQDepth;
-extern thread_local constinit int bNullAllowed;
-extern thread_local constinit int bRootFailLow;
-extern thread_local constinit int bRootFailHigh;
-extern thread_local constinit int nRootScore;
-// The bound of the root line last printed: that of RootPV.
-extern thread_local constinit int nRootBound;
-// The deepest ply this iteration has reached, quiescence included.
-extern thread_local constinit int nSelDepth;
-// Positions the tablebases answered in this search.
-extern thread_local constinit u32 nTbHits;
-// The search stops when the node count reaches this (0: no limit).
-extern thread_local constinit u32 nNodeLimit;
-extern thread_local constinit MoveList PlyMoves[MAX_PLY + 1];
-extern thread_local constinit Move SearchHistory[SEARCH_HISTORY_SIZE];
-extern thread_local constinit int nSearchHistory;
-// The root prints each move's line as it is found (the engine's own thread,
-// searching for one line).
-extern thread_local constinit int bShowRootLines;
-int Search(int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
-int Quiesce(int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
+int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int bAfterNull);
+int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo);
 
 // ---- Iterative deepening (think.cpp) ------------------------------------------------
-// The result the engine stands by: the line of its best move, the depth of
-// the iteration it comes from and its score. The last finished iteration's,
-// unless an unfinished one has already replaced its best move.
-extern thread_local constinit SearchResult BestResult;
-extern thread_local constinit int nPrevScore;
 // The deepest iteration (MAX_PLY unless a GUI asks for less).
 extern int nDepthLimit;
-extern thread_local constinit Line RootPV;
-extern thread_local constinit Line SavedPV;
 int Think();
 // One iteration on the game position, by the engine's own thread.
 int SearchRoot(int nDepth);
 // One iteration on a position given whole: the board with its side to move,
 // the game record that led to it, and the root moves left out.
-int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves,
+int SearchPosition(SearchThread& t, int nDepth, const Board& board, u8 side, const Move* history, int moves,
                    const MoveList& excluded);
-// The root moves this thread's search leaves out: the GUI's, and in an
-// iteration that finds several lines the first moves of those found.
-extern thread_local constinit MoveList RootExclusions;
 // The window of an iteration after the first: 40 either side of the last score.
 void AspirationWindow(int previous, int& alpha, int& beta);
-int CheckTime();
+int CheckTime(const SearchThread& t);
 
 
 // ---- Helper threads (helpers.cpp) --------------------------------------------------
-// The thread a search runs on: 0 for the engine's own thread, which reads
-// input, keeps the clock and prints; 1 and up for its helpers.
-extern thread_local constinit int nSearchThread;
 // Raised while the engine's thread stops its helpers.
 extern std::atomic<bool> bHelpersStop;
 inline bool HelpersStopping() { return bHelpersStop.load(std::memory_order_relaxed); }
@@ -178,7 +129,7 @@ void StopHelpers();
 // The helpers' threads end (before the program does).
 void EndHelperThreads();
 // Called by a helper at its polls: makes its node count seen.
-void ReportHelperProgress();
+void ReportHelperProgress(SearchThread& t);
 // Nodes and tablebase answers of the helpers in this search so far; a new
 // search forgets those of the last one.
 void ForgetHelperCounts();

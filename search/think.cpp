@@ -8,15 +8,10 @@
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
-thread_local constinit int nPrevScore = NO_SCORE;
 int nDepthLimit = MAX_PLY;
-thread_local constinit Line RootPV{};
-thread_local constinit Line SavedPV{};
-thread_local constinit SearchResult BestResult{};
 int nThreads = 1;
 int nMultiPV = 1;
 MoveList ExcludedRootMoves;
-thread_local constinit MoveList RootExclusions{};
 
 namespace {
 
@@ -34,9 +29,9 @@ void StartSearchClock() {
   nStartTicks = GetTickCount();
   nIterDepth = 1;
   nPonderTicks = 0;
-  nPrevScore = nRootScore = NO_SCORE;
-  nNodes = 0;
-  nTbHits = 0;
+  MainThread.nPrevScore = MainThread.nRootScore = NO_SCORE;
+  MainThread.nNodes = 0;
+  MainThread.nTbHits = 0;
   ForgetHelperCounts();
 }
 
@@ -52,9 +47,11 @@ void EnterSearchMode() {
   nEngineCommand = COMMAND_NONE;
 }
 
-bool SideHasPieces(u8 side) {
+bool SideHasPieces(const Board& board, u8 side) {
   const int ci = ColorIndex(side);
-  return nPieceCount[ci][QUEEN] + nPieceCount[ci][ROOK] + nPieceCount[ci][BISHOP] + nPieceCount[ci][KNIGHT] > 0;
+  return PieceCount(board, ci, QUEEN) + PieceCount(board, ci, ROOK) + PieceCount(board, ci, BISHOP) +
+             PieceCount(board, ci, KNIGHT) >
+         0;
 }
 
 // Limit of the time check's extension table for a falling root score.
@@ -78,7 +75,8 @@ void AspirationWindow(int previous, int& alpha, int& beta) {
 int SearchRoot(int nDepth) {
   // A new search: the entries it stores are the newest.
   if (nDepth == 1) ++wHashAge;
-  return SearchPosition(nDepth, GameBoard, nSideToMove, GameHistory, nGameMove, ExcludedRootMoves);
+  MainThread.uStartSig = uStartSig;
+  return SearchPosition(MainThread, nDepth, GameBoard, nSideToMove, GameHistory, nGameMove, ExcludedRootMoves);
 }
 
 namespace {
@@ -94,72 +92,72 @@ std::vector<LineState> Lines;
 
 // The copy of the root position an iteration searches, with the state a new
 // iteration starts from.
-void PrepareIteration(const Board& board, u8 side, const Move* history, int moves) {
-  nRootScore = NO_SCORE;
-  nSelDepth = 0;
-  nSearchSide = side;
-  bPawnsChanged = 1;
-  nPly = 0;
-  nExtensions = 0;
-  bRootFailLow = bRootFailHigh = 0;
-  bNullAllowed = SideHasPieces(side) ? 1 : 0;
-  SearchBoard = board;
-  std::memcpy(SearchHistory, history, sizeof(Move) * static_cast<size_t>(moves));
-  std::memset(SearchHistory + moves, 0, sizeof(Move) * static_cast<size_t>(GAME_HISTORY_SIZE - moves));
-  nSearchHistory = moves;
-  std::memset(PlyMoves, 0, sizeof PlyMoves);
-  std::memset(&RootPV, 0, sizeof RootPV);
+void PrepareIteration(SearchThread& t, const Board& board, u8 side, const Move* history, int moves) {
+  t.nRootScore = NO_SCORE;
+  t.nSelDepth = 0;
+  t.nSearchSide = side;
+  t.Eval.bPawnsChanged = 1;
+  t.nPly = 0;
+  t.nExtensions = 0;
+  t.bRootFailLow = t.bRootFailHigh = 0;
+  t.bNullAllowed = SideHasPieces(board, side) ? 1 : 0;
+  t.SearchBoard = board;
+  std::memcpy(t.SearchHistory, history, sizeof(Move) * static_cast<size_t>(moves));
+  std::memset(t.SearchHistory + moves, 0, sizeof(Move) * static_cast<size_t>(GAME_HISTORY_SIZE - moves));
+  t.nSearchHistory = moves;
+  std::memset(t.PlyMoves, 0, sizeof t.PlyMoves);
+  std::memset(&t.RootPV, 0, sizeof t.RootPV);
 }
 
 // One iteration's search of the best line among the root moves not left
 // out: the window around the last score, and what the iteration accepts.
-int SearchBestLine(int nDepth) {
+int SearchBestLine(SearchThread& t, int nDepth) {
   int v;
   // The line of a window that failed, while the search with a full window
   // has not replaced it.
   SearchResult failed{};
   if (nDepth == 1) {
-    nPrevScore = NO_SCORE;
-    std::memset(&SavedPV, 0, sizeof SavedPV);
-    BestResult.nDepth = 0;
-    ResetKillers();
-    v = Search(1, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+    t.nPrevScore = NO_SCORE;
+    std::memset(&t.SavedPV, 0, sizeof t.SavedPV);
+    t.BestResult.nDepth = 0;
+    ResetKillers(t);
+    v = Search(t, 1, -INFINITE_SCORE, INFINITE_SCORE, &t.RootPV, 0);
   } else {
-    bFollowPV = 1;
-    ResetKillerScores();
-    if (nPieces > 5 || !bTablebases) {
+    t.bFollowPV = 1;
+    ResetKillerScores(t);
+    if (PieceTotal(t.SearchBoard) > 5 || !bTablebases) {
       int alpha, beta;
-      AspirationWindow(nPrevScore, alpha, beta);
-      v = Search(nDepth, alpha, beta, &RootPV, 0);
+      AspirationWindow(t.nPrevScore, alpha, beta);
+      v = Search(t, nDepth, alpha, beta, &t.RootPV, 0);
       if (nEngineCommand == COMMAND_ABORT) return 0;
       if (!StopRequested() && !(alpha < v && v < beta)) {
         // The window failed: search again with a full one, following the
         // failed search's line first.
-        failed = SearchResult{nDepth, nSelDepth, v, v <= alpha ? BOUND_UPPER : BOUND_LOWER, RootPV};
-        bFollowPV = 1;
-        SavedPV = RootPV;
-        v = Search(nDepth, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+        failed = SearchResult{nDepth, t.nSelDepth, v, v <= alpha ? BOUND_UPPER : BOUND_LOWER, t.RootPV};
+        t.bFollowPV = 1;
+        t.SavedPV = t.RootPV;
+        v = Search(t, nDepth, -INFINITE_SCORE, INFINITE_SCORE, &t.RootPV, 0);
       }
     } else {
-      v = Search(nDepth, -INFINITE_SCORE, INFINITE_SCORE, &RootPV, 0);
+      v = Search(t, nDepth, -INFINITE_SCORE, INFINITE_SCORE, &t.RootPV, 0);
     }
   }
   if (nEngineCommand == COMMAND_ABORT) return 0;
-  if (RootPV.nCount > 0 && v != INFINITE_SCORE && v != -INFINITE_SCORE) {
-    nPrevScore = v;
-    mvBest = RootPV.aMoves[0];
-    SavedPV = RootPV;
-    BestResult = SearchResult{nDepth, nSelDepth, v, nRootBound, RootPV};
+  if (t.RootPV.nCount > 0 && v != INFINITE_SCORE && v != -INFINITE_SCORE) {
+    t.nPrevScore = v;
+    t.mvBest = t.RootPV.aMoves[0];
+    t.SavedPV = t.RootPV;
+    t.BestResult = SearchResult{nDepth, t.nSelDepth, v, t.nRootBound, t.RootPV};
     return v;
   }
   // Stopped before a root move was done: the best move is the failed
   // window's, when there was one, else the last iteration's.
-  if (failed.nDepth && (!BestResult.nDepth || !SameMove(failed.pv.aMoves[0], BestResult.pv.aMoves[0]))) {
-    BestResult = failed;
+  if (failed.nDepth && (!t.BestResult.nDepth || !SameMove(failed.pv.aMoves[0], t.BestResult.pv.aMoves[0]))) {
+    t.BestResult = failed;
   }
-  mvBest = SavedPV.aMoves[0];
-  RootPV = SavedPV;
-  return nPrevScore;
+  t.mvBest = t.SavedPV.aMoves[0];
+  t.RootPV = t.SavedPV;
+  return t.nPrevScore;
 }
 
 bool IsListed(const Move& move, const MoveList& list) {
@@ -183,64 +181,65 @@ int AllowedRootMoves(const Board& board, u8 side, const MoveList& excluded) {
 // An iteration that finds `count` lines: each next line is the best of the
 // root moves the lines before it leave. They are shown together, best first,
 // once all are found; the engine plays and reports the first.
-int SearchLines(int nDepth, int count, const Board& board, u8 side, const Move* history, int moves,
+int SearchLines(SearchThread& t, int nDepth, int count, const Board& board, u8 side, const Move* history, int moves,
                 const MoveList& excluded) {
   if (nDepth == 1 || static_cast<int>(Lines.size()) != count) Lines.assign(count, LineState{NO_SCORE, {}, {}});
   int found = 0;
-  bShowRootLines = 0;
+  t.bShowRootLines = 0;
   for (int i = 0; i < count; ++i) {
-    PrepareIteration(board, side, history, moves);
-    RootExclusions = excluded;
-    for (int j = 0; j < i; ++j) RootExclusions.aMoves[RootExclusions.nCount++] = Lines[j].result.pv.aMoves[0];
-    nPrevScore = Lines[i].nPrevScore;
-    SavedPV = Lines[i].saved;
-    BestResult = Lines[i].result;
-    SearchBestLine(nDepth);
+    PrepareIteration(t, board, side, history, moves);
+    t.RootExclusions = excluded;
+    for (int j = 0; j < i; ++j) t.RootExclusions.aMoves[t.RootExclusions.nCount++] = Lines[j].result.pv.aMoves[0];
+    t.nPrevScore = Lines[i].nPrevScore;
+    t.SavedPV = Lines[i].saved;
+    t.BestResult = Lines[i].result;
+    SearchBestLine(t, nDepth);
     if (nEngineCommand == COMMAND_ABORT) break;
-    if (BestResult.nDepth) Lines[i] = LineState{nPrevScore, SavedPV, BestResult};
+    if (t.BestResult.nDepth) Lines[i] = LineState{t.nPrevScore, t.SavedPV, t.BestResult};
     if (StopRequested()) break;
     ++found;
   }
-  bShowRootLines = 1;
-  RootExclusions = excluded;
-  nPrevScore = Lines[0].nPrevScore;
-  SavedPV = RootPV = Lines[0].saved;
-  BestResult = Lines[0].result;
-  mvBest = SavedPV.aMoves[0];
-  if (found == count && nSearchThread == 0) {
+  t.bShowRootLines = 1;
+  t.RootExclusions = excluded;
+  t.nPrevScore = Lines[0].nPrevScore;
+  t.SavedPV = t.RootPV = Lines[0].saved;
+  t.BestResult = Lines[0].result;
+  t.mvBest = t.SavedPV.aMoves[0];
+  if (found == count && t.nSearchThread == 0) {
     std::vector<SearchResult> shown;
     for (const LineState& line : Lines) shown.push_back(line.result);
     std::stable_sort(shown.begin(), shown.end(),
                      [](const SearchResult& a, const SearchResult& b) { return a.nScore > b.nScore; });
     PrintSearchLines(shown.data(), count, side);
   }
-  return nPrevScore;
+  return t.nPrevScore;
 }
 
 }  // namespace
 
-int SearchPosition(int nDepth, const Board& board, u8 side, const Move* history, int moves,
+int SearchPosition(SearchThread& t, int nDepth, const Board& board, u8 side, const Move* history, int moves,
                    const MoveList& excluded) {
   // Helpers search the best line only.
   int lines = 1;
-  if (nSearchThread == 0 && nMultiPV > 1) lines = std::min(nMultiPV, AllowedRootMoves(board, side, excluded));
-  if (lines > 1) return SearchLines(nDepth, lines, board, side, history, moves, excluded);
-  PrepareIteration(board, side, history, moves);
-  RootExclusions.nCount = excluded.nCount;
-  std::copy(excluded.aMoves, excluded.aMoves + excluded.nCount, RootExclusions.aMoves);
-  return SearchBestLine(nDepth);
+  if (t.nSearchThread == 0 && nMultiPV > 1) lines = std::min(nMultiPV, AllowedRootMoves(board, side, excluded));
+  if (lines > 1) return SearchLines(t, nDepth, lines, board, side, history, moves, excluded);
+  PrepareIteration(t, board, side, history, moves);
+  t.RootExclusions.nCount = excluded.nCount;
+  std::copy(excluded.aMoves, excluded.aMoves + excluded.nCount, t.RootExclusions.aMoves);
+  return SearchBestLine(t, nDepth);
 }
 
 int Think() {
   StartSearchClock();
   EnterSearchMode();
   const int legalMoves = AllowedRootMoves(GameBoard, nSideToMove, ExcludedRootMoves);
+  const SearchThread& t = MainThread;
   int v = SearchRoot(1);
-  if (nThreads > 1 && !Stopped() && RootPV.nCount > 0) StartHelpers();
+  if (nThreads > 1 && !Stopped() && t.RootPV.nCount > 0) StartHelpers();
   bool mateSeen = false;
   for (;;) {
     if (Stopped()) break;
-    if (RootPV.nCount == 0 && SavedPV.nCount == 0) break;  // no legal move
+    if (t.RootPV.nCount == 0 && t.SavedPV.nCount == 0) break;  // no legal move
     const bool thinking = nEngineMode == ENGINE_THINKING;
     // The shortcuts save time; a search that only its depth or node count
     // ends goes all the way.
@@ -267,13 +266,13 @@ int Think() {
   return v;
 }
 
-int CheckTime() {
+int CheckTime(const SearchThread& t) {
   if (nEngineMode == ENGINE_PONDERING || nEngineMode == ENGINE_ANALYZING) return 1;
   const u32 elapsed = GetTickCount() - nStartTicks - nPonderTicks;
   if (elapsed > static_cast<u32>(nHardLimit)) return 0;
-  if (bRootFailLow || bRootFailHigh) return 1;
+  if (t.bRootFailLow || t.bRootFailHigh) return 1;
   if (elapsed < static_cast<u32>(nThinkTime)) return 1;
-  if (nRootScore == NO_SCORE) return SavedPV.nCount == 0 ? 1 : 0;
-  if (nRootScore >= nPrevScore || nRootScore > 200) return 0;
-  return elapsed <= FallingScoreLimit(nPrevScore - nRootScore, nRootScore) ? 1 : 0;
+  if (t.nRootScore == NO_SCORE) return t.SavedPV.nCount == 0 ? 1 : 0;
+  if (t.nRootScore >= t.nPrevScore || t.nRootScore > 200) return 0;
+  return elapsed <= FallingScoreLimit(t.nPrevScore - t.nRootScore, t.nRootScore) ? 1 : 0;
 }

@@ -103,13 +103,13 @@ int SelfTestVerdict(int test, int outcome, unsigned plies, char* text, int size)
   }
 }
 
-int ProbeTablebase(int cacheOnly) {
+int ProbeTablebase(const Board& board, u8 sideToMove, int cacheOnly) {
   if (!bTablebases) return -1;
   unsigned whiteSquares[MAX_TB_PIECES + 1], blackSquares[MAX_TB_PIECES + 1];
   unsigned char whitePieces[MAX_TB_PIECES + 1], blackPieces[MAX_TB_PIECES + 1];
   int nWhite = 0, nBlack = 0;
   for (int sq = 0; sq < BOARD_END; sq = NextSquare(sq)) {
-    const u8 cell = SearchBoard.aCell[sq];
+    const u8 cell = board.aCell[sq];
     if (!cell) continue;
     const unsigned square = static_cast<unsigned>((7 - Row(sq)) * 8 + File(sq));
     const unsigned char piece = static_cast<unsigned char>(6 - PieceType(cell));
@@ -125,7 +125,7 @@ int ProbeTablebase(int cacheOnly) {
   }
   whiteSquares[nWhite] = blackSquares[nBlack] = NO_SQUARE_TB;
   whitePieces[nWhite] = blackPieces[nBlack] = tb_NOPIECE;
-  const bool whiteToMove = nSearchSide == WHITE;
+  const bool whiteToMove = sideToMove == WHITE;
   const unsigned side = whiteToMove ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
   unsigned info = tb_UNKNOWN, plies = 0;
   std::unique_lock<std::mutex> lock(ProbeMutex);

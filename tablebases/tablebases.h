@@ -20,7 +20,7 @@ int ProbeSelfTest(int test, int* pOutcome, unsigned* pPlies);
 // The verdict as it is shown ("White mates, plies=43\n"); false for an
 // outcome the library should never give.
 int SelfTestVerdict(int test, int outcome, unsigned plies, char* text, int size);
-// The score of SearchBoard with nSearchSide to move: 0, a mate score, or 1
-// when the tables give no answer; -1 when there are no tables.
-int ProbeTablebase(int cacheOnly);
+// The score of the board with `side` to move: 0, a mate score, or 1 when the
+// tables give no answer; -1 when there are no tables.
+int ProbeTablebase(const Board& board, u8 side, int cacheOnly);
 void StopTablebases();

@@ -35,9 +35,9 @@ constexpr uint64_t kMaxNodes = UINT64_MAX;
 // walk must leave the search board as it found it.
 uint64_t Chess960Perft(const char* fen, int depth) {
   EXPECT_TRUE(SetPosition(fen, true)) << fen;
-  CopyGameToSearch();
-  const uint64_t nodes = Perft(depth);
-  EXPECT_EQ(0, std::memcmp(SearchBoard.aCell, GameBoard.aCell, sizeof GameBoard.aCell)) << fen;
+  Board board = GameBoard;
+  const uint64_t nodes = Perft(board, nSideToMove, depth);
+  EXPECT_EQ(0, std::memcmp(board.aCell, GameBoard.aCell, sizeof GameBoard.aCell)) << fen;
   return nodes;
 }
 

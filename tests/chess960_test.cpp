@@ -80,9 +80,9 @@ TEST_P(Chess960Castling, GivesPositionAndTakesBack) {
   EXPECT_EQ(SqKing(board, ColorIndex(side)), move.sqTo);
   EXPECT_EQ(Fifty(board), Fifty(before.board) + 1);
   EXPECT_EQ(InCheckCell(board), move.wFlags & MF_CHECK);
-  EXPECT_EQ(twWhite, before.white);
-  EXPECT_EQ(twBlack, before.black);
-  EXPECT_EQ(nPieces, before.pieces);
+  EXPECT_EQ(Material(board, 0), before.white);
+  EXPECT_EQ(Material(board, 1), before.black);
+  EXPECT_EQ(PieceTotal(board), before.pieces);
   UnmakeMove(move, board);
   EXPECT_TRUE(SameState(before, Take(board)));
 }

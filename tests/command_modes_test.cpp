@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 #include "test_support.h"
 

@@ -22,12 +22,17 @@ namespace {
 
 constexpr int FULL = 32768;
 
-// The position on the search board, as the eval command sets it up.
+// The evaluation's own tables, as a search thread keeps them.
+EvalState State;
+i32 (&PawnRear)[2][10] = State.PawnRear;
+
+// The game position, about to be evaluated as the eval command does.
 void Load(const std::string& fen) {
   ASSERT_TRUE(SetPosition(fen)) << fen;
-  CopyGameToSearch();
-  bPawnsChanged = 1;
+  State.bPawnsChanged = 1;
 }
+
+int Evaluate(int alpha, int beta) { return Evaluate(State, GameBoard, nSideToMove, alpha, beta); }
 
 int EvaluateFen(const std::string& fen, int alpha = -FULL, int beta = FULL) {
   Load(fen);
@@ -279,14 +284,10 @@ TEST_F(EvalTest, EarlyLazyExitLeavesTheEvaluationStateAlone) {
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < 10; ++i) rear[c][i] = PawnRear[c][i] = 40 + i;
     }
-    for (auto& counts : nPieceCount) std::fill(std::begin(counts), std::end(counts), 9);
     const int bound = Evaluate(-100, 100);
     EXPECT_EQ(bound, std::string(side) == "w" ? 100 : -100);
-    EXPECT_EQ(bPawnsChanged, 1);
+    EXPECT_EQ(State.bPawnsChanged, 1);
     EXPECT_EQ(std::memcmp(rear, PawnRear, sizeof rear), 0);
-    for (auto& counts : nPieceCount) {
-      for (const i32 n : counts) EXPECT_EQ(n, 9);
-    }
   }
 }
 
@@ -300,7 +301,7 @@ TEST_F(EvalTest, PawnTablesHoldTheRearmostPawnOfEachFile) {
   const i32 black[10] = {7, 1, 1, 1, 7, 7, 1, 7, 7, 7};
   EXPECT_EQ(std::memcmp(PawnRear[0], white, sizeof white), 0);
   EXPECT_EQ(std::memcmp(PawnRear[1], black, sizeof black), 0);
-  EXPECT_EQ(bPawnsChanged, 0);
+  EXPECT_EQ(State.bPawnsChanged, 0);
 }
 
 TEST_F(EvalTest, PawnTablesAreRebuiltOnlyWhenPawnsChanged) {
@@ -313,24 +314,13 @@ TEST_F(EvalTest, PawnTablesAreRebuiltOnlyWhenPawnsChanged) {
 
   // The pawn has moved but nobody said so: the old tables stay in use.
   Load(after);
-  bPawnsChanged = 0;
+  State.bPawnsChanged = 0;
   Evaluate(-FULL, FULL);
   EXPECT_EQ(std::memcmp(rear, PawnRear, sizeof rear), 0);
 
-  bPawnsChanged = 1;
+  State.bPawnsChanged = 1;
   EXPECT_EQ(Evaluate(-FULL, FULL), fresh);
   EXPECT_EQ(PawnRear[0][5], 4);
-}
-
-TEST_F(EvalTest, ScanRecountsThePieces) {
-  Load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  i32 expected[2][6];
-  std::memcpy(expected, nPieceCount, sizeof expected);
-  for (auto& counts : nPieceCount) std::fill(std::begin(counts), std::end(counts), 0);
-  Evaluate(-FULL, FULL);
-  EXPECT_EQ(std::memcmp(expected, nPieceCount, sizeof expected), 0);
-  EXPECT_EQ(nPieceCount[0][PAWN], 8);
-  EXPECT_EQ(nPieceCount[1][BISHOP], 2);
 }
 
 // ---- King and pawn against king --------------------------------------------------
@@ -374,11 +364,12 @@ class EvalKpk : public EvalTest, public testing::WithParamInterface<KpkCase> {};
 TEST_P(EvalKpk, GivesTheRuleVerdict) {
   const KpkCase& c = GetParam();
   Load(c.fen);
-  EXPECT_EQ(EvaluateKpk(SqKing(SearchBoard, 0), SqKing(SearchBoard, 1)), c.verdict) << c.fen;
+  EXPECT_EQ(EvaluateKpk(GameBoard, nSideToMove, SqKing(GameBoard, 0), SqKing(GameBoard, 1)), c.verdict) << c.fen;
   // The same rule for the other colour.
   const int mirrored = c.verdict == WHITE ? BLACK : c.verdict;
   Load(MirrorFen(c.fen));
-  EXPECT_EQ(EvaluateKpk(SqKing(SearchBoard, 0), SqKing(SearchBoard, 1)), mirrored) << MirrorFen(c.fen);
+  EXPECT_EQ(EvaluateKpk(GameBoard, nSideToMove, SqKing(GameBoard, 0), SqKing(GameBoard, 1)), mirrored)
+      << MirrorFen(c.fen);
 }
 
 const KpkCase kKpkCases[] = {

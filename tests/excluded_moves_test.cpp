@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "engine_process.h"
 #include "test_support.h"
 #include "xboard_engine.h"
@@ -178,16 +180,16 @@ TEST(ExcludeWhilePondering, ActsOnTheGuiPositionAndLeavesThePonderSearchAlone) {
   PonderOnACapture();
   char fenBefore[100];
   PositionToFen(GameBoard, nSideToMove, fenBefore);
-  const i32 pieces = nPieces, white = twWhite, black = twBlack;
+  const i32 pieces = PieceTotal(GameBoard), white = Material(GameBoard, 0), black = Material(GameBoard, 1);
   EXPECT_EQ(HandleLine("exclude d2d4"), "");           // White's move in the GUI's position
   EXPECT_EQ(HandleLine("exclude d8d5"), "Illegal move: d8d5\n");  // Black's reply in the predicted one
   EXPECT_EQ(nEngineCommand, COMMAND_NONE);
   EXPECT_EQ(ExcludedRootMoves.nCount, 0);  // the ponder search's root is another position
   char fen[100];
   EXPECT_STREQ(PositionToFen(GameBoard, nSideToMove, fen), fenBefore);
-  EXPECT_EQ(nPieces, pieces);
-  EXPECT_EQ(twWhite, white);
-  EXPECT_EQ(twBlack, black);
+  EXPECT_EQ(PieceTotal(GameBoard), pieces);
+  EXPECT_EQ(Material(GameBoard, 0), white);
+  EXPECT_EQ(Material(GameBoard, 1), black);
   // The ponder search gives way: the GUI's position is the game's again,
   // and the engine searching it leaves d2d4 out.
   HandleLine("force");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "position_playout.h"
+#include "position_snapshot.h"
 #include "test_support.h"
 
 namespace {
@@ -116,8 +117,7 @@ TEST_P(FenParse, ResultAndState) {
   for (int sq = 0; sq < 128; ++sq) {
     const u8 cell = board.aCell[sq];
     if (sq & 0x88) {
-      const bool state = sq >= CELL_KING && sq <= CELL_FIFTY;
-      if (!state) {
+      if (!IsStateCell(sq)) {
         EXPECT_EQ(cell, 0) << "off-board cell " << sq;
       }
       continue;
@@ -129,9 +129,9 @@ TEST_P(FenParse, ResultAndState) {
       EXPECT_EQ(SqKing(board, (cell & COLOR_MASK) == WHITE ? 0 : 1), sq);
     }
   }
-  EXPECT_EQ(twWhite, white);
-  EXPECT_EQ(twBlack, black);
-  EXPECT_EQ(nPieces, pieces);
+  EXPECT_EQ(Material(board, 0), white);
+  EXPECT_EQ(Material(board, 1), black);
+  EXPECT_EQ(PieceTotal(board), pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FenParse, testing::ValuesIn(kFenCases),

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -26,7 +28,7 @@ void PrepareDepthSearch(const std::string& fen, int depth, int threads) {
 void Restore() {
   nDepthLimit = MAX_PLY;
   nThreads = 1;
-  nNodeLimit = 0;
+  MainThread.nNodeLimit = 0;
   nEngineCommand = COMMAND_NONE;
   nEngineMode = ENGINE_IDLE;
 }
@@ -40,10 +42,10 @@ TEST(HelperThreads, SearchAlongsideAndCountInTheTotal) {
   // The search is over: the helpers have stopped and reported.
   const uint64_t helpers = HelperNodes();
   EXPECT_GT(helpers, 0u);
-  EXPECT_EQ(SearchedNodes(), nNodes + helpers);
-  EXPECT_EQ(BestResult.nDepth, 8);
+  EXPECT_EQ(SearchedNodes(), MainThread.nNodes + helpers);
+  EXPECT_EQ(MainThread.BestResult.nDepth, 8);
   Move legal{};
-  EXPECT_TRUE(FindLegalMove(mvBest, legal));
+  EXPECT_TRUE(FindLegalMove(MainThread.mvBest, legal));
   Restore();
 }
 
@@ -54,7 +56,7 @@ TEST(HelperThreads, OneThreadSearchesAlone) {
     StdoutCapture quiet;
     Think();
   }
-  EXPECT_EQ(SearchedNodes(), nNodes);
+  EXPECT_EQ(SearchedNodes(), MainThread.nNodes);
   Restore();
 }
 
@@ -64,13 +66,13 @@ TEST(HelperThreads, StopWithEverySearch) {
   for (int round = 0; round < 12; ++round) {
     const int threads = 1 + round % 4;
     PrepareDepthSearch(kHelpersMiddlegame, 1 + round % 7, threads);
-    if (round % 3 == 1) nNodeLimit = 2000 + 3000 * round;
+    if (round % 3 == 1) MainThread.nNodeLimit = 2000 + 3000 * round;
     {
       StdoutCapture quiet;
       Think();
     }
     Move legal{};
-    EXPECT_TRUE(FindLegalMove(mvBest, legal)) << "round " << round;
+    EXPECT_TRUE(FindLegalMove(MainThread.mvBest, legal)) << "round " << round;
     Restore();
   }
 }
@@ -79,7 +81,7 @@ TEST(HelperThreads, StopWithEverySearch) {
 // table that is being cleared.
 TEST(HelperThreads, ClearingTheTableStopsThem) {
   PrepareDepthSearch(kHelpersMiddlegame, 30, 3);
-  nNodes = 0;
+  MainThread.nNodes = 0;
   SearchRoot(1);
   StartHelpers();
   ClearHashTable();

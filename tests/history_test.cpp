@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "position_playout.h"
 #include "test_support.h"
 
@@ -67,7 +69,7 @@ TEST(GameRecord, RecordAndTakeBackRandomGames) {
     };
     std::vector<Ply> plies;
     for (int n = 0; n < 80; ++n) {
-      plies.push_back({GameBoard, nSideToMove, twWhite, twBlack, nPieces});
+      plies.push_back({GameBoard, nSideToMove, Material(GameBoard, 0), Material(GameBoard, 1), PieceTotal(GameBoard)});
       Move list[MAX_MOVES];
       u16 count = 0;
       GenerateMoves(GameBoard, list, count, nSideToMove, 0);
@@ -89,9 +91,9 @@ TEST(GameRecord, RecordAndTakeBackRandomGames) {
       ASSERT_EQ(0, std::memcmp(GameBoard.aCell, ply.board.aCell, sizeof GameBoard.aCell))
           << fen << " after taking back to ply " << nGameMove;
       EXPECT_EQ(nSideToMove, ply.side);
-      EXPECT_EQ(twWhite, ply.white);
-      EXPECT_EQ(twBlack, ply.black);
-      EXPECT_EQ(nPieces, ply.pieces);
+      EXPECT_EQ(Material(GameBoard, 0), ply.white);
+      EXPECT_EQ(Material(GameBoard, 1), ply.black);
+      EXPECT_EQ(PieceTotal(GameBoard), ply.pieces);
     }
     EXPECT_EQ(GetSig(GameBoard), uStartSig);
   }

@@ -51,7 +51,6 @@ Board ExpectedPlacement(const Board& before, const Move& m) {
   return b;
 }
 
-bool IsStateCell(int i) { return (i >= CELL_KING && i <= CELL_FIFTY) || (i >= CELL_SIG && i < CELL_SIG + 4); }
 
 bool TouchesCastlingSquare(const Move& m) {
   for (int sq : {SQ_A1, SQ_E1, SQ_H1, SQ_A8, SQ_E8, SQ_H8}) {
@@ -114,10 +113,11 @@ void CheckMakeUnmake(Board& board, u8 side, Move move) {
     }
   }
   const Snapshot counted = Recount(board);
-  EXPECT_EQ(twWhite, counted.white) << where;
-  EXPECT_EQ(twBlack, counted.black) << where;
-  EXPECT_EQ(nPieces, counted.pieces) << where;
-  EXPECT_EQ(0, std::memcmp(nPieceCount, counted.counts, sizeof counted.counts)) << where;
+  const Snapshot carried = Take(board);
+  EXPECT_EQ(carried.white, counted.white) << where;
+  EXPECT_EQ(carried.black, counted.black) << where;
+  EXPECT_EQ(carried.pieces, counted.pieces) << where;
+  EXPECT_EQ(0, std::memcmp(carried.counts, counted.counts, sizeof counted.counts)) << where;
   EXPECT_EQ(GetSig(board), ComputeSignature(board, side ^ COLOR_MASK)) << where;
   EXPECT_EQ(board.aCell[SqKing(board, 0)], WHITE | KING) << where;
   EXPECT_EQ(board.aCell[SqKing(board, 1)], BLACK | KING) << where;
@@ -210,10 +210,11 @@ TEST_P(SingleMove, GivesPositionAndTakesBack) {
   EXPECT_EQ(playout::Fen(board, side ^ COLOR_MASK), c.fenAfter);
   EXPECT_EQ(GetSig(board), ComputeSignature(board, side ^ COLOR_MASK));
   const Snapshot counted = Recount(board);
-  EXPECT_EQ(twWhite, counted.white);
-  EXPECT_EQ(twBlack, counted.black);
-  EXPECT_EQ(nPieces, counted.pieces);
-  EXPECT_EQ(0, std::memcmp(nPieceCount, counted.counts, sizeof counted.counts));
+  const Snapshot carried = Take(board);
+  EXPECT_EQ(carried.white, counted.white);
+  EXPECT_EQ(carried.black, counted.black);
+  EXPECT_EQ(carried.pieces, counted.pieces);
+  EXPECT_EQ(0, std::memcmp(carried.counts, counted.counts, sizeof counted.counts));
   UnmakeMove(move, board);
   EXPECT_TRUE(SameState(before, Take(board)));
 }
@@ -239,15 +240,15 @@ TEST(MakeMove, DoubleStepSignatureCarriesEnPassantKey) {
 
 TEST(MakeMove, PromotionToKnightMaterial) {
   ASSERT_TRUE(SetPosition("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
-  const i32 white = twWhite;
-  const i32 pawns = nPieceCount[0][PAWN];
-  const i32 knights = nPieceCount[0][KNIGHT];
+  const i32 white = Material(GameBoard, 0);
+  const i32 pawns = PieceCount(GameBoard, 0, PAWN);
+  const i32 knights = PieceCount(GameBoard, 0, KNIGHT);
   Move move = GameMove("b7b8n");
   EXPECT_EQ(move.wFlags & (MF_PROMOTE | MF_PROMO_MASK), MF_PROMOTE | KNIGHT);
   MakeMove(move, GameBoard);
-  EXPECT_EQ(twWhite, white + 320 - 100);
-  EXPECT_EQ(nPieceCount[0][PAWN], pawns - 1);
-  EXPECT_EQ(nPieceCount[0][KNIGHT], knights + 1);
+  EXPECT_EQ(Material(GameBoard, 0), white + 320 - 100);
+  EXPECT_EQ(PieceCount(GameBoard, 0, PAWN), pawns - 1);
+  EXPECT_EQ(PieceCount(GameBoard, 0, KNIGHT), knights + 1);
   EXPECT_EQ(GameBoard.aCell[1], WHITE | KNIGHT);
 }
 

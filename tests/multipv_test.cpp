@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "engine_process.h"
 #include "output_text.h"
 #include "search/search.h"
@@ -91,7 +93,7 @@ TEST(MultiPv, EachIterationShowsItsLinesBestFirst) {
   }
   // The engine plays the first line's move.
   char text[16];
-  EXPECT_EQ(AtDepth(lines, 5)[0].moves[0], MoveToText(text, mvBest, 0));
+  EXPECT_EQ(AtDepth(lines, 5)[0].moves[0], MoveToText(text, MainThread.mvBest, 0));
   Restore();
 }
 
@@ -105,9 +107,9 @@ TEST(MultiPv, MoreLinesThanMovesShowsEveryMove) {
 // move and score.
 TEST(MultiPv, TheFirstLineIsTheBestLine) {
   const std::vector<Shown> alone = ThinkingLines(SearchToDepth(kLinesMiddlegame, 5, 1));
-  const Move single = mvBest;
+  const Move single = MainThread.mvBest;
   const std::vector<Shown> several = ThinkingLines(SearchToDepth(kLinesMiddlegame, 5, 4));
-  EXPECT_TRUE(SameMove(single, mvBest));
+  EXPECT_TRUE(SameMove(single, MainThread.mvBest));
   EXPECT_EQ(alone.back().nScore, AtDepth(several, 5)[0].nScore);
   Restore();
 }
@@ -115,9 +117,9 @@ TEST(MultiPv, TheFirstLineIsTheBestLine) {
 TEST(RootExclusions, ExcludedMovesAreNeitherPlayedNorShown) {
   SearchToDepth(kLinesMiddlegame, 5, 1);
   char text[16];
-  const std::string best = MoveToText(text, mvBest, 0);
+  const std::string best = MoveToText(text, MainThread.mvBest, 0);
   const std::vector<Shown> lines = ThinkingLines(SearchToDepth(kLinesMiddlegame, 5, 2, {best}));
-  EXPECT_NE(MoveToText(text, mvBest, 0), best);
+  EXPECT_NE(MoveToText(text, MainThread.mvBest, 0), best);
   ASSERT_FALSE(lines.empty());
   for (const Shown& line : lines) EXPECT_NE(line.moves.at(0), best);
   Restore();
@@ -128,8 +130,8 @@ TEST(RootExclusions, ExcludedMovesAreNeitherPlayedNorShown) {
 TEST(RootExclusions, EveryMoveExcludedLeavesNoMove) {
   const std::string out = SearchToDepth(kThreeMoves, 4, 1, {"all"});
   EXPECT_TRUE(ThinkingLines(out).empty()) << out;
-  EXPECT_EQ(RootPV.nCount, 0);
-  EXPECT_EQ(SavedPV.nCount, 0);
+  EXPECT_EQ(MainThread.RootPV.nCount, 0);
+  EXPECT_EQ(MainThread.SavedPV.nCount, 0);
   Restore();
 }
 

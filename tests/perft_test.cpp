@@ -45,11 +45,10 @@ class PerftTable : public testing::TestWithParam<PerftCase> {};
 TEST_P(PerftTable, MatchesPublishedCount) {
   const PerftCase& c = GetParam();
   ASSERT_TRUE(SetPosition(c.fen));
-  CopyGameToSearch();
-  EXPECT_EQ(Perft(c.depth), c.nodes) << c.fen << " depth " << c.depth;
-  // The walk leaves the search position as it found it.
-  EXPECT_EQ(0, std::memcmp(SearchBoard.aCell, GameBoard.aCell, sizeof GameBoard.aCell));
-  EXPECT_EQ(nSearchSide, nSideToMove);
+  Board board = GameBoard;
+  EXPECT_EQ(Perft(board, nSideToMove, c.depth), c.nodes) << c.fen << " depth " << c.depth;
+  // The walk leaves the board as it found it.
+  EXPECT_EQ(0, std::memcmp(board.aCell, GameBoard.aCell, sizeof GameBoard.aCell));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PerftTable, testing::ValuesIn(kCases),

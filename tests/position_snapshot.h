@@ -1,5 +1,5 @@
 // Everything a move may touch, taken before and compared after: the board
-// and the material counters beside it.
+// and the material counters it carries.
 #pragma once
 #include <cstring>
 
@@ -14,11 +14,20 @@ struct Snapshot {
 inline Snapshot Take(const Board& board) {
   Snapshot s;
   s.board = board;
-  s.white = twWhite;
-  s.black = twBlack;
-  s.pieces = nPieces;
-  std::memcpy(s.counts, nPieceCount, sizeof s.counts);
+  s.white = Material(board, 0);
+  s.black = Material(board, 1);
+  s.pieces = PieceTotal(board);
+  for (int ci = 0; ci < 2; ++ci) {
+    for (int type = KING; type <= PAWN; ++type) s.counts[ci][type] = PieceCount(board, ci, type);
+  }
   return s;
+}
+
+// Off-board cells that carry state: the position's and its material's.
+inline bool IsStateCell(int i) {
+  return (i >= CELL_KING && i <= CELL_FIFTY) || (i >= CELL_SIG && i < CELL_SIG + 4) ||
+         (i >= CELL_MATERIAL && i <= CELL_PIECES) || (i >= CELL_PIECE_COUNT && i < CELL_PIECE_COUNT + 6) ||
+         (i >= CELL_PIECE_COUNT + 16 && i < CELL_PIECE_COUNT + 22);
 }
 
 inline bool SameState(const Snapshot& a, const Snapshot& b) {

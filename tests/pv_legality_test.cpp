@@ -171,6 +171,15 @@ void CheckBestMove(const std::string& text, const std::string& fen, const std::v
 
 std::string LogIni() { return QuickIni("logfile=1\n"); }
 
+// What a UCI engine sent, as its log keeps it: each line after "< ".
+std::string SentLines(const std::string& log) {
+  std::string sent;
+  for (const std::string& line : SplitLines(log)) {
+    if (line.rfind("< ", 0) == 0) sent += line.substr(2) + "\n";
+  }
+  return sent;
+}
+
 class PrintedLines : public testing::TestWithParam<PvCase> {};
 
 TEST_P(PrintedLines, AreLegalInUciInfoAndTheLog) {
@@ -188,7 +197,9 @@ TEST_P(PrintedLines, AreLegalInUciInfoAndTheLog) {
   EXPECT_EQ(engine.WaitExit(), 0);
   EXPECT_GT(CheckInfoLines(engine.Output(), fen, {}, "output"), 0) << engine.Output();
   CheckBestMove(engine.Output(), fen, {});
-  EXPECT_GT(CheckInfoLines(ReadTheLog(folder), fen, {}, "log"), 0);
+  const std::string sent = SentLines(ReadTheLog(folder));
+  EXPECT_GT(CheckInfoLines(sent, fen, {}, "log"), 0);
+  CheckBestMove(sent, fen, {});
 }
 
 TEST_P(PrintedLines, AreLegalInXboardAnalysisAndTheLog) {

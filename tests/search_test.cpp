@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -46,7 +48,7 @@ TEST_P(Mates, FoundWithTheirScore) {
   quiet.Finish();
   EXPECT_EQ(score, c.score);
   char text[16];
-  EXPECT_STREQ(MoveToText(text, mvBest, 0), c.move);
+  EXPECT_STREQ(MoveToText(text, MainThread.mvBest, 0), c.move);
   // A mate seen at depth five or more is confirmed by one more iteration:
   // a mate in one is seen by every iteration, so the search ends after the
   // sixth; longer mates need a few more.
@@ -66,13 +68,14 @@ void AtPlyOne(const std::string& fen) {
   EnsureHashTable();
   ClearHashTable();
   ASSERT_TRUE(SetPosition(fen));
-  SearchBoard = GameBoard;
-  nSearchSide = nSideToMove;
-  nSearchHistory = 0;
-  nPly = 1;
-  nExtensions = nReductions = 0;
-  bFollowPV = 0;
-  bNullAllowed = 1;
+  MainThread.SearchBoard = GameBoard;
+  MainThread.nSearchSide = nSideToMove;
+  MainThread.uStartSig = uStartSig;
+  MainThread.nSearchHistory = 0;
+  MainThread.nPly = 1;
+  MainThread.nExtensions = MainThread.nReductions = 0;
+  MainThread.bFollowPV = 0;
+  MainThread.bNullAllowed = 1;
   nPollMask = 0x3FFFFFFF;
   nEngineMode = ENGINE_ANALYZING;
 }
@@ -81,50 +84,50 @@ const char* kQueenUp = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
 
 TEST(SearchDraws, RepetitionInTheTreeScoresZero) {
   AtPlyOne(kQueenUp);
-  uStartSig = 0;
+  MainThread.uStartSig = 0;
   Line line{};
-  ASSERT_GT(Search(1, -1000, 1000, &line, 0), 500);  // a queen up
+  ASSERT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);  // a queen up
 
   // The same position two plies back, with the same side to move.
   AtPlyOne(kQueenUp);
-  uStartSig = 0;
-  SearchHistory[0].uSigAfter = GetSig(SearchBoard);
-  nSearchHistory = 3;
-  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+  MainThread.uStartSig = 0;
+  MainThread.SearchHistory[0].uSigAfter = GetSig(MainThread.SearchBoard);
+  MainThread.nSearchHistory = 3;
+  EXPECT_EQ(Search(MainThread, 1, -1000, 1000, &line, 0), 0);
 
   // One ply back is the other side to move: no repetition.
   AtPlyOne(kQueenUp);
-  uStartSig = 0;
-  SearchHistory[1].uSigAfter = GetSig(SearchBoard);
-  nSearchHistory = 2;
-  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);
+  MainThread.uStartSig = 0;
+  MainThread.SearchHistory[1].uSigAfter = GetSig(MainThread.SearchBoard);
+  MainThread.nSearchHistory = 2;
+  EXPECT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);
 }
 
 TEST(SearchDraws, GameStartAndFiftyMovesScoreZeroBelowTheRoot) {
   Line line{};
   AtPlyOne(kQueenUp);  // uStartSig is this very position
-  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
-  nPly = 0;
-  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);  // never at the root
+  EXPECT_EQ(Search(MainThread, 1, -1000, 1000, &line, 0), 0);
+  MainThread.nPly = 0;
+  EXPECT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);  // never at the root
 
   // The root itself is not scored as a draw: its capture resets the count.
   AtPlyOne("4k3/8/8/8/8/8/3r4/3QK3 w - - 0 1");
-  uStartSig = 0;
-  Fifty(SearchBoard) = 100;
-  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
-  nPly = 0;
-  EXPECT_GT(Search(1, -1000, 1000, &line, 0), 500);
+  MainThread.uStartSig = 0;
+  Fifty(MainThread.SearchBoard) = 100;
+  EXPECT_EQ(Search(MainThread, 1, -1000, 1000, &line, 0), 0);
+  MainThread.nPly = 0;
+  EXPECT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);
 }
 
 TEST(SearchDraws, StalemateAndMateAtANode) {
   Line line{};
   AtPlyOne("k7/8/1Q6/8/8/8/8/7K b - - 0 1");  // black to move, stalemated
-  uStartSig = 0;
-  EXPECT_EQ(Search(1, -1000, 1000, &line, 0), 0);
+  MainThread.uStartSig = 0;
+  EXPECT_EQ(Search(MainThread, 1, -1000, 1000, &line, 0), 0);
   AtPlyOne("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");  // black is mated at ply 1
-  uStartSig = 0;
-  EXPECT_EQ(Search(1, -32768, 32768, &line, 0), 1 - 32767);
-  EXPECT_EQ(Search(1, -100, 100, &line, 0), -100);  // fail-hard
+  MainThread.uStartSig = 0;
+  EXPECT_EQ(Search(MainThread, 1, -32768, 32768, &line, 0), 1 - 32767);
+  EXPECT_EQ(Search(MainThread, 1, -100, 100, &line, 0), -100);  // fail-hard
 }
 
 // ---- Transposition table ----------------------------------------------------
@@ -202,11 +205,12 @@ TEST(HashTable, ProbeFindsOnlyTheSamePosition) {
   EnsureHashTable();
   ClearHashTable();
   StoreHash(0xABCD0001, 4, 12, HASH_EXACT, 0, nullptr);
-  ASSERT_NE(ProbeHash(0xABCD0001), nullptr);
-  EXPECT_EQ(ProbeHash(0xABCD0001)->nScore, 12);
-  EXPECT_EQ(ProbeHash(0x00000001), nullptr);
+  HashEntry entry{};
+  ASSERT_TRUE(ReadHashEntry(0xABCD0001, entry));
+  EXPECT_EQ(entry.nScore, 12);
+  EXPECT_FALSE(ReadHashEntry(0x00000001, entry));
   ClearHashTable();
-  EXPECT_EQ(ProbeHash(0xABCD0001), nullptr);
+  EXPECT_FALSE(ReadHashEntry(0xABCD0001, entry));
 }
 
 // A search that stops in the middle keeps what it has for the root, but the
@@ -223,21 +227,22 @@ class StoppedSearch : public testing::TestWithParam<StopCase> {};
 
 TEST_P(StoppedSearch, StoresNothingForTheNodesItLeaves) {
   AtPlyOne("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
-  uStartSig = 0;
+  MainThread.uStartSig = 0;
   // Thinking with the time long gone: the first poll, at the node's first
   // child, stops the search.
   nEngineMode = ENGINE_THINKING;
   nHardLimit = nThinkTime = 0;
   nStartTicks = GetTickCount() - 1000;
-  nNodes = 0;
+  MainThread.nNodes = 0;
   nPollMask = 1;
-  StdinPipe noInput;
-  const u32 sig = GetSig(SearchBoard);
+  QueuedInput noInput;
+  const u32 sig = GetSig(MainThread.SearchBoard);
   Line line{};
-  Search(5, -1, 0, &line, GetParam().bAfterNull);
+  Search(MainThread, 5, -1, 0, &line, GetParam().bAfterNull);
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
-  EXPECT_EQ(nNodes, 2u);
-  EXPECT_EQ(ProbeHash(sig), nullptr);
+  EXPECT_EQ(MainThread.nNodes, 2u);
+  HashEntry entry{};
+  EXPECT_FALSE(ReadHashEntry(sig, entry));
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, StoppedSearch, testing::ValuesIn(kStops),
@@ -294,13 +299,13 @@ TEST_P(TimeCheck, Decision) {
   nFischerInc = 2000;
   nHardLimit = 10000;  // (18000 + 2000) / 2
   nPonderTicks = 0;
-  nPrevScore = c.prevScore;
-  nRootScore = c.rootScore;
-  bRootFailLow = c.failLow;
-  bRootFailHigh = c.failHigh;
-  SavedPV.nCount = c.savedLine ? 1 : 0;
+  MainThread.nPrevScore = c.prevScore;
+  MainThread.nRootScore = c.rootScore;
+  MainThread.bRootFailLow = c.failLow;
+  MainThread.bRootFailHigh = c.failHigh;
+  MainThread.SavedPV.nCount = c.savedLine ? 1 : 0;
   nStartTicks = GetTickCount() - static_cast<u32>(c.elapsed);
-  EXPECT_EQ(CheckTime(), c.goOn ? 1 : 0);
+  EXPECT_EQ(CheckTime(MainThread), c.goOn ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, TimeCheck, testing::ValuesIn(kTimes),
@@ -312,10 +317,10 @@ TEST(TimeCheckModes, PonderAndAnalysisNeverStopOnTime) {
   nStartTicks = GetTickCount() - 100000;
   for (int mode : {ENGINE_PONDERING, ENGINE_ANALYZING}) {
     nEngineMode = mode;
-    EXPECT_EQ(CheckTime(), 1);
+    EXPECT_EQ(CheckTime(MainThread), 1);
   }
   nEngineMode = ENGINE_THINKING;
-  EXPECT_EQ(CheckTime(), 0);
+  EXPECT_EQ(CheckTime(MainThread), 0);
 }
 
 TEST(TimeCheckModes, PonderTimeIsNotCharged) {
@@ -326,7 +331,7 @@ TEST(TimeCheckModes, PonderTimeIsNotCharged) {
   nThinkTime = 1000;
   nStartTicks = GetTickCount() - 50000;
   nPonderTicks = 49500;
-  EXPECT_EQ(CheckTime(), 1);
+  EXPECT_EQ(CheckTime(MainThread), 1);
 }
 
 TEST(Aspiration, WindowAroundThePreviousScore) {
@@ -347,10 +352,10 @@ void SetRootLine(const std::string& fen, std::initializer_list<const char*> move
   Board saved = GameBoard;
   u8 savedSide = nSideToMove;
   int savedMoves = nGameMove;
-  RootPV.nCount = 0;
+  MainThread.RootPV.nCount = 0;
   for (const char* text : moves) {
     Move move = GameMove(text);
-    RootPV.aMoves[RootPV.nCount++] = move;
+    MainThread.RootPV.aMoves[MainThread.RootPV.nCount++] = move;
     RecordMove(move);
   }
   while (nGameMove > savedMoves) TakeBackMove();
@@ -360,7 +365,7 @@ void SetRootLine(const std::string& fen, std::initializer_list<const char*> move
 
 std::string Line(int score, u8 side, const char* mark, int kibitz) {
   StdoutCapture capture;
-  PrintSearchLine(score, side, mark, kibitz);
+  PrintSearchLine(MainThread, score, side, mark, kibitz);
   return capture.Finish();
 }
 
@@ -371,7 +376,7 @@ TEST(SearchLines, Fields) {
   ResetAll();
   SetRootLine(kStart, {"e2e4", "e7e5", "g1f3"});
   nIterDepth = 7;
-  nNodes = 123456;
+  MainThread.nNodes = 123456;
   nEngineMode = ENGINE_THINKING;
   nStartTicks = GetTickCount() - 2505;  // 250 centiseconds
   const std::string line = Line(31, WHITE, "", 0);
@@ -388,7 +393,7 @@ TEST(SearchLines, MarksPonderMoveAndMateCut) {
   ResetAll();
   SetRootLine(kStart, {"e2e4", "e7e5", "g1f3", "b8c6"});
   nIterDepth = 12;
-  nNodes = 5;
+  MainThread.nNodes = 5;
   nStartTicks = GetTickCount();
   nEngineMode = ENGINE_THINKING;
   EXPECT_EQ(Line(-3, WHITE, "?", 0).substr(26), "e2e4? e7e5 g1f3 b8c6 \n");
@@ -404,7 +409,7 @@ TEST(SearchLines, AnalysisShowsWhitesView) {
   ResetAll();
   SetRootLine("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"e7e5"});
   nIterDepth = 3;
-  nNodes = 9;
+  MainThread.nNodes = 9;
   nStartTicks = GetTickCount();
   nEngineMode = ENGINE_ANALYZING;
   EXPECT_EQ(Line(80, BLACK, "", 0).substr(0, 9), " 3   -80 ");
@@ -415,7 +420,7 @@ TEST(SearchLines, PostingOffAndKibitz) {
   ResetAll();
   SetRootLine("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"});
   nIterDepth = 2;
-  nNodes = 40;
+  MainThread.nNodes = 40;
   nStartTicks = GetTickCount();
   nEngineMode = ENGINE_THINKING;
   bPost = 0;
@@ -457,11 +462,11 @@ u32 FinishedIterations(int depth) {
   ClearHashTable();
   nEngineMode = ENGINE_ANALYZING;
   nEngineCommand = COMMAND_NONE;
-  nNodes = 0;
-  nNodeLimit = 0;
+  MainThread.nNodes = 0;
+  MainThread.nNodeLimit = 0;
   StdoutCapture quiet;
   for (nIterDepth = 1; nIterDepth <= depth; ++nIterDepth) SearchRoot(nIterDepth);
-  return nNodes;
+  return MainThread.nNodes;
 }
 
 // Stopped before its first root move is done, an iteration leaves the last
@@ -469,36 +474,36 @@ u32 FinishedIterations(int depth) {
 TEST(SearchResults, AStoppedIterationKeepsTheResultItHas) {
   const u32 before = FinishedIterations(5);
   const u32 whole = FinishedIterations(6) - before;
-  const SearchResult finished = BestResult;
+  const SearchResult finished = MainThread.BestResult;
   ASSERT_EQ(finished.nDepth, 6);
 
   FinishedIterations(5);
-  const SearchResult fifth = BestResult;
-  nNodeLimit = nNodes + 5;
+  const SearchResult fifth = MainThread.BestResult;
+  MainThread.nNodeLimit = MainThread.nNodes + 5;
   {
     StdoutCapture quiet;
     SearchRoot(6);
   }
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
-  EXPECT_EQ(BestResult.nDepth, 5);
-  EXPECT_EQ(BestResult.nScore, fifth.nScore);
-  EXPECT_TRUE(SameLineMoves(BestResult.pv, fifth.pv));
-  EXPECT_GE(BestResult.pv.nCount, 2);
-  EXPECT_TRUE(SameMove(mvBest, BestResult.pv.aMoves[0]));
+  EXPECT_EQ(MainThread.BestResult.nDepth, 5);
+  EXPECT_EQ(MainThread.BestResult.nScore, fifth.nScore);
+  EXPECT_TRUE(SameLineMoves(MainThread.BestResult.pv, fifth.pv));
+  EXPECT_GE(MainThread.BestResult.pv.nCount, 2);
+  EXPECT_TRUE(SameMove(MainThread.mvBest, MainThread.BestResult.pv.aMoves[0]));
 
   // Nearly the whole sixth iteration: its first move is long done.
   FinishedIterations(5);
-  nNodeLimit = nNodes + whole - whole / 20;
+  MainThread.nNodeLimit = MainThread.nNodes + whole - whole / 20;
   {
     StdoutCapture quiet;
     SearchRoot(6);
   }
   EXPECT_EQ(nEngineCommand, COMMAND_MOVE_NOW);
-  EXPECT_EQ(BestResult.nDepth, 6);
-  EXPECT_TRUE(SameMove(mvBest, BestResult.pv.aMoves[0]));
-  EXPECT_TRUE(SameLineMoves(BestResult.pv, RootPV));
-  EXPECT_GE(BestResult.pv.nCount, 2);
-  nNodeLimit = 0;
+  EXPECT_EQ(MainThread.BestResult.nDepth, 6);
+  EXPECT_TRUE(SameMove(MainThread.mvBest, MainThread.BestResult.pv.aMoves[0]));
+  EXPECT_TRUE(SameLineMoves(MainThread.BestResult.pv, MainThread.RootPV));
+  EXPECT_GE(MainThread.BestResult.pv.nCount, 2);
+  MainThread.nNodeLimit = 0;
   nEngineCommand = COMMAND_NONE;
 }
 
@@ -515,8 +520,8 @@ TEST(SearchCapacity, LongGameSearchesInBounds) {
   StdoutCapture quiet;
   for (int depth = 1; depth <= 4; ++depth) SearchRoot(depth);
   quiet.Finish();
-  EXPECT_GT(RootPV.nCount, 0);
-  EXPECT_EQ(nSearchHistory, GAME_HISTORY_SIZE);
+  EXPECT_GT(MainThread.RootPV.nCount, 0);
+  EXPECT_EQ(MainThread.nSearchHistory, GAME_HISTORY_SIZE);
 }
 
 }  // namespace

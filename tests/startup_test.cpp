@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "engine_process.h"
 #include "search/search.h"
 
@@ -153,24 +155,29 @@ TEST(Input, LinesThatArriveTogetherAreBothHandled) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
-// A line of more than 255 characters is no command: it is dropped whole, with
-// one error line, and a command hidden in its tail never acts.
+// Lines of any length up to a megabyte (1,048,576 characters) are commands;
+// a longer one is no command: it is dropped whole, with one error line, and
+// a command hidden in its tail never acts.
 struct LongLineCase {
   const char* name;
   std::string line;  // sent after new and force, without its line end
-  bool taken;        // the line is a command of its own (here a move or a no-op)
+  bool moved;        // e2e4 was played
+  bool refused;      // the line was too long
 };
+
+constexpr size_t kLongestLine = 1 << 20;
 
 std::string Padded(const std::string& head, size_t length, const std::string& tail = "") {
   return head + std::string(length - head.size() - tail.size(), ' ') + tail;
 }
 
 const LongLineCase kLongLines[] = {
-    {"NameWithAMoveInItsTail", "name " + std::string(250, 'x') + "e2e4", false},
-    {"MoveWithBlanksUpTo255", Padded("e2e4", 255), true},
-    {"MoveWithBlanksUpTo256", Padded("e2e4", 256), false},
-    {"MoveWithBlanksUpTo255AndCarriageReturn", Padded("e2e4", 255) + "\r", true},
-    {"FarTooLong", "e2e4 " + std::string(5000, 'y') + " e7e5", false},
+    {"NameWithAMoveInItsTail", "name " + std::string(250, 'x') + " e2e4", false, false},
+    {"MoveWithBlanksUpTo256", Padded("e2e4", 256), true, false},
+    {"MoveWithBlanksUpToTheLongest", Padded("e2e4", kLongestLine), true, false},
+    {"MoveWithBlanksUpToTheLongestAndCarriageReturn", Padded("e2e4", kLongestLine) + "\r", true, false},
+    {"MoveWithBlanksOneTooLong", Padded("e2e4", kLongestLine + 1), false, true},
+    {"FarTooLong", "e2e4 " + std::string(3 * kLongestLine, 'y') + " e7e5", false, true},
 };
 
 class LongLines : public testing::TestWithParam<LongLineCase> {};
@@ -181,11 +188,11 @@ TEST_P(LongLines, DroppedWhole) {
   folder.Write("Tharlen.ini", QuickIni());
   const Transcript t = RunEngine(folder.Path(), "xboard\nnew\nforce\n" + c.line + "\neval\n");
   EXPECT_EQ(t.status, 0);
-  const std::string after = c.taken ? "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"
+  const std::string after = c.moved ? "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0"
                                     : "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
   EXPECT_NE(t.output.find("static evaluation of " + after + " = "), std::string::npos) << t.output;
   const size_t error = t.output.find("Error (line too long): ");
-  EXPECT_EQ(error != std::string::npos, !c.taken) << t.output;
+  EXPECT_EQ(error != std::string::npos, c.refused) << t.output;
   if (error != std::string::npos) {
     EXPECT_EQ(t.output.find("Error (line too long)", error + 1), std::string::npos);
   }
@@ -195,8 +202,8 @@ TEST_P(LongLines, DroppedWhole) {
 INSTANTIATE_TEST_SUITE_P(Input, LongLines, testing::ValuesIn(kLongLines),
                          [](const testing::TestParamInfo<LongLineCase>& info) { return info.param.name; });
 
-// A long line that arrives in pieces, slowly, goes just the same; the next
-// line is a command again.
+// A too long line that arrives in pieces, slowly, goes just the same; the
+// next line is a command again.
 TEST(Input, LongLineArrivingInPiecesIsDroppedWhole) {
   TempFolder folder;
   folder.Write("Tharlen.ini", QuickIni());
@@ -204,9 +211,10 @@ TEST(Input, LongLineArrivingInPiecesIsDroppedWhole) {
   engine.Send("xboard");
   engine.Send("new");
   engine.Send("force");
-  const std::string line = "name " + std::string(600, 'x') + " e2e4";
-  for (size_t at = 0; at < line.size(); at += 100) {
-    engine.SendRaw(line.substr(at, 100));
+  const std::string line = "name " + std::string(kLongestLine, 'x') + " e2e4";
+  const size_t piece = line.size() / 8 + 1;
+  for (size_t at = 0; at < line.size(); at += piece) {
+    ASSERT_TRUE(engine.Write(line.substr(at, piece)));
     usleep(20000);
   }
   engine.Send("");

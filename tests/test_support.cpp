@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 
 void ResetAll() {
@@ -43,8 +45,8 @@ void LimitSearchToDepth(int depth, int post) {
 }
 
 void CopyGameToSearch() {
-  SearchBoard = GameBoard;
-  nSearchSide = nSideToMove;
+  MainThread.SearchBoard = GameBoard;
+  MainThread.nSearchSide = nSideToMove;
 }
 
 Move GameMove(const std::string& text) {
@@ -86,20 +88,9 @@ std::string StdoutCapture::Finish() {
 
 StdoutCapture::~StdoutCapture() { Finish(); }
 
-StdinPipe::StdinPipe(const std::string& lines) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  if (!lines.empty() && write(fds[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return;
-  savedFd_ = dup(STDIN_FILENO);
-  dup2(fds[0], STDIN_FILENO);
-  close(fds[0]);
-  writeFd_ = fds[1];
+QueuedInput::QueuedInput(const std::string& lines) {
+  ClearInput();
+  AcceptInput(lines.data(), static_cast<int>(lines.size()));
 }
 
-StdinPipe::~StdinPipe() {
-  if (savedFd_ >= 0) {
-    dup2(savedFd_, STDIN_FILENO);
-    close(savedFd_);
-  }
-  if (writeFd_ >= 0) close(writeFd_);
-}
+QueuedInput::~QueuedInput() { ClearInput(); }

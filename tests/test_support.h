@@ -15,7 +15,7 @@ void EnsureHashTable();
 // depth limit (or a mate) ends: no clock, no input, no lines shown unless
 // `post`.
 void LimitSearchToDepth(int depth, int post = 0);
-// The game position copied to the search board, as before a search.
+// The game position copied to the engine's search board, as before a search.
 void CopyGameToSearch();
 // Finds a legal move of the game position by its text; fails the test when
 // there is none.
@@ -38,17 +38,13 @@ class StdoutCapture {
   bool finished_ = false;
 };
 
-// Standard input replaced by a pipe that holds `lines` and stays open, so
-// that the search's input poll finds just those lines and never the end of
-// input.
-class StdinPipe {
+// The engine's input holds just `lines`, as if the GUI had sent them and
+// kept its end open: the search's input poll finds those lines and never the
+// end of input. Whatever is left is forgotten at the end.
+class QueuedInput {
  public:
-  explicit StdinPipe(const std::string& lines = "");
-  ~StdinPipe();
-  StdinPipe(const StdinPipe&) = delete;
-  StdinPipe& operator=(const StdinPipe&) = delete;
-
- private:
-  int savedFd_ = -1;
-  int writeFd_ = -1;
+  explicit QueuedInput(const std::string& lines = "");
+  ~QueuedInput();
+  QueuedInput(const QueuedInput&) = delete;
+  QueuedInput& operator=(const QueuedInput&) = delete;
 };

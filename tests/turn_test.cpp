@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/uci/uci.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -20,7 +22,7 @@ TEST(EngineTurn, MoveStoppedBeforeItsFirstRootMoveHasNoScoreLine) {
   nPollMask = 1;
   nLastScore = 123;
   bXboard = 1;
-  StdinPipe input("?\n");
+  QueuedInput input("?\n");
   StdoutCapture capture;
   PlayEngineTurn();
   const std::string output = capture.Finish();

@@ -397,12 +397,13 @@ TEST(Uci, PositionKeepsTheLegalPrefix) {
   EXPECT_TRUE(best[1] == '7' || best[1] == '8') << best;  // a Black move
 }
 
-// A GUI sends the whole game in one line: hundreds of moves are one
-// position, far beyond the length of an xboard line.
+// A GUI sends the whole game in one line: thousands of moves are one
+// position. A line too long to take loses the position: the next go has
+// none to answer for, rather than the one before.
 TEST(Uci, LongMoveListsAreOnePosition) {
   UciEngine engine;
   std::string line = "position startpos moves";
-  for (int i = 0; i < 150; ++i) line += " g1f3 g8f6 f3g1 f6g8";  // 600 plies: White to move
+  for (int i = 0; i < 1500; ++i) line += " g1f3 g8f6 f3g1 f6g8";  // 6000 plies: White to move
   line += " e2e4";
   engine.Send(line);
   engine.Send("go depth 1");
@@ -410,9 +411,16 @@ TEST(Uci, LongMoveListsAreOnePosition) {
   ASSERT_GE(best.size(), 4u);
   EXPECT_TRUE(best[1] == '7' || best[1] == '8') << best;  // Black answers e2e4
   EXPECT_EQ(engine.process->Output().find("info string"), std::string::npos) << engine.process->Output();
-  engine.Send("position startpos moves " + std::string(20000, 'x'));
+  ASSERT_TRUE(engine.process->Write("position startpos moves e2e4" + std::string(1 << 20, ' ') + "\n"));
   engine.Send("isready");
   EXPECT_TRUE(engine.WaitFor("info string line too long, ignored: position\nreadyok\n"));
+  engine.Send("go depth 1");
+  EXPECT_EQ(engine.BestMove(), "0000");
+  engine.Send("position startpos moves e2e4");
+  engine.Send("go depth 1");
+  const std::string answer = engine.BestMove();
+  ASSERT_GE(answer.size(), 4u);
+  EXPECT_TRUE(answer[1] == '7' || answer[1] == '8') << answer;
 }
 
 // ---- Options ----------------------------------------------------------------------------

@@ -37,9 +37,9 @@ class TablebaseEvalCommandTest : public TablebaseBoundary {
   // The evaluation of the game position with the full window, as the search
   // would see it at its root.
   int StaticValue() {
-    CopyGameToSearch();
-    bPawnsChanged = 1;
-    return Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+    EvalState& state = MainThread.Eval;
+    state.bPawnsChanged = 1;
+    return Evaluate(state, GameBoard, nSideToMove, -INFINITE_SCORE, INFINITE_SCORE);
   }
 };
 
@@ -67,7 +67,7 @@ TEST_P(TablebaseEvalValue, TablesWhereTheyAnswerStaticElsewhere) {
   EXPECT_EQ(out, EvalLine(ShownFen(c.fen), c.fromTables ? c.tableValue : staticValue, sig));
 
   const std::vector<Call> probes = gtb_double::Probes();
-  const bool asks = c.tables && nPieces <= 5;
+  const bool asks = c.tables && PieceTotal(GameBoard) <= 5;
   ASSERT_EQ(probes.size(), asks ? 1u : 0u);
   if (asks) {
     EXPECT_EQ(probes[0].fn, Fn::ProbeHard);

@@ -14,9 +14,8 @@ class TablebaseProbeTest : public TablebaseBoundary {
   // The search board holds `fen`; the probe's result and what it printed.
   int Probe(const std::string& fen, int cacheOnly, std::string* printed = nullptr) {
     EXPECT_TRUE(Position(fen)) << fen;
-    CopyGameToSearch();
     StdoutCapture capture;
-    const int v = ProbeTablebase(cacheOnly);
+    const int v = ProbeTablebase(GameBoard, nSideToMove, cacheOnly);
     const std::string out = capture.Finish();
     if (printed) *printed = out;
     return v;

@@ -25,7 +25,7 @@ class TablebaseSearchTest : public TablebaseBoundary {
     TablebaseBoundary::SetUp();
     nEngineMode = ENGINE_ANALYZING;
     FreeHashTable();  // no table: nothing can end a node before its probe
-    ResetHistoryAndKillers();
+    ResetHistoryAndKillers(MainThread);
   }
 
   // Stands on a node `ply` plies below the root holding `fen`, with the search
@@ -33,23 +33,23 @@ class TablebaseSearchTest : public TablebaseBoundary {
   void EnterNode(const std::string& fen, int ply, bool chess960 = false) {
     ASSERT_TRUE(Position(fen, chess960)) << fen;
     CopyGameToSearch();
-    std::memcpy(SearchHistory, GameHistory, sizeof GameHistory);
-    nSearchHistory = nGameMove;
-    nPly = ply;
-    nExtensions = nReductions = nQDepth = 0;
-    bFollowPV = 0;
-    bNullAllowed = 0;
-    bRootFailLow = bRootFailHigh = 0;
-    nRootScore = NO_SCORE;
-    bPawnsChanged = 1;
+    std::memcpy(MainThread.SearchHistory, GameHistory, sizeof GameHistory);
+    MainThread.nSearchHistory = nGameMove;
+    MainThread.nPly = ply;
+    MainThread.nExtensions = MainThread.nReductions = MainThread.nQDepth = 0;
+    MainThread.bFollowPV = 0;
+    MainThread.bNullAllowed = 0;
+    MainThread.bRootFailLow = MainThread.bRootFailHigh = 0;
+    MainThread.nRootScore = NO_SCORE;
+    MainThread.Eval.bPawnsChanged = 1;
     // Below the root the game's first position scores as a repetition; this
     // node stands for one reached by moves.
-    uStartSig = ~GetSig(SearchBoard);
+    MainThread.uStartSig = ~GetSig(MainThread.SearchBoard);
   }
 
   int SearchNode(int depth, int alpha = -INFINITE_SCORE, int beta = INFINITE_SCORE) {
     Line line{};
-    return Search(depth, alpha, beta, &line, 0);
+    return Search(MainThread, depth, alpha, beta, &line, 0);
   }
 
   // One iteration from the game position; its search lines are not wanted.
@@ -109,7 +109,7 @@ TEST_P(TablebaseAnsweredNode, ReturnsMateFromTheRootInsideTheWindow) {
   EnterNode(c.fen, c.ply);
   EXPECT_EQ(SearchNode(3, c.alpha, c.beta), c.expected);
   EXPECT_EQ(gtb_double::Probes().size(), 1u);  // nothing below it is searched
-  EXPECT_EQ(nPly, c.ply);
+  EXPECT_EQ(MainThread.nPly, c.ply);
 }
 
 const ValueCase kValueCases[] = {
@@ -141,7 +141,7 @@ TEST_F(TablebaseSearchTest, NoAnswerSearchesTheNodeAsWithoutTables) {
   EXPECT_EQ(gtb_double::KeyOf(probes[0]), gtb_double::KeyOfFen(kFiveWhite));
 
   bTablebases = 0;
-  ResetHistoryAndKillers();
+  ResetHistoryAndKillers(MainThread);
   EnterNode(kFiveWhite, 1);
   EXPECT_EQ(withTables, SearchNode(3));
 }
@@ -207,8 +207,8 @@ TEST_F(TablebaseSearchTest, Chess960PositionsAskTheTablesToo) {
   const char* fen = "1k6/8/8/8/8/8/8/1K4R1 w G - 0 1";
   gtb_double::SetDefault(Found(tb_DRAW));
   EnterNode(fen, 1, true);
-  ASSERT_TRUE(IsChess960Board(SearchBoard));
-  ASSERT_EQ(CastleRights(SearchBoard), CASTLE_WK);
+  ASSERT_TRUE(IsChess960Board(MainThread.SearchBoard));
+  ASSERT_EQ(CastleRights(MainThread.SearchBoard), CASTLE_WK);
   SearchNode(0);
   const std::vector<Call> probes = gtb_double::Probes();
   ASSERT_EQ(probes.size(), 1u);

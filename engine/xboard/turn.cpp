@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "engine/engine.h"
+#include "engine/xboard/xboard.h"
 #include "search/search.h"
 
 namespace {
@@ -32,7 +32,7 @@ bool TryBookMove() {
   // A book line that names no legal move here, or a move the GUI keeps out,
   // is not followed; the engine searches instead.
   if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
-  mvBest = move;
+  MainThread.mvBest = move;
   char line[32];
   MoveToText(line, move, 1);
   std::printf("\n%s\n", line);
@@ -53,7 +53,7 @@ void DeclareNoMoves() {
 }
 
 void GameEndCheck() {
-  if (SavedPV.nCount > 0 || nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT ||
+  if (MainThread.SavedPV.nCount > 0 || nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT ||
       nEngineMode == ENGINE_ANALYZING) {
     return;
   }
@@ -66,7 +66,7 @@ void GameEndCheck() {
 // done has no score for it: no line then.
 void PrintFinalLine(int score) {
   if (score == NO_SCORE) return;
-  const int depth = BestResult.nDepth ? BestResult.nDepth : nIterDepth;
+  const int depth = MainThread.BestResult.nDepth ? MainThread.BestResult.nDepth : nIterDepth;
   if (score != INFINITE_SCORE && score != -INFINITE_SCORE) {
     PrintSearchLineAtDepth(depth, score, nSideToMove, "", 1);
     nLastScore = score;
@@ -80,7 +80,7 @@ void PrintFinalLine(int score) {
 bool ReportAndPlay(int score) {
   Move move{};
   if (!ChooseMoveToSend(move)) return false;
-  mvBest = move;
+  MainThread.mvBest = move;
   PrintFinalLine(score);
   char line[32];
   MoveToText(line, move, 1);
@@ -139,14 +139,6 @@ void AfterMove(bool searchedMovePlayed) {
 
 }  // namespace
 
-void WaitAtDepthLimit() {
-  while (nEngineCommand != COMMAND_MOVE_NOW && nEngineCommand != COMMAND_ABORT && nEngineMode != ENGINE_THINKING &&
-         !bCommandPending) {
-    if (!bUci) Report("<max search depth reached ... waiting for command>\n");
-    ReadAndHandleCommand(1);
-  }
-}
-
 bool TakeBackPonderReply() {
   if (!bPonderReplyMade) return false;
   TakeBackMove();
@@ -185,7 +177,8 @@ void PlayEngineTurn() {
   }
   const int score = RunSearch();
   const bool stopped = nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
-  const bool noMoves = RootPV.nCount == 0 && SavedPV.nCount == 0 && !stopped;
+  const Line& RootPV = MainThread.RootPV;
+  const bool noMoves = RootPV.nCount == 0 && MainThread.SavedPV.nCount == 0 && !stopped;
   bool played = false;
   if (nEngineMode == ENGINE_PONDERING && bPonderRestart && nEngineCommand == COMMAND_ABORT && bPonderReplyMade) {
     // Stopped only to start again (with another thread count): the

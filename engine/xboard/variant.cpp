@@ -6,7 +6,7 @@
 // boards, reads the FEN castling fields and writes castling by it.
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/xboard/xboard.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/engine.h"
+#include "engine/uci/uci.h"
 
 namespace {
 
 constexpr int FEN_TEXT_SIZE = INPUT_LINE_SIZE;
 
 void RefusePosition(const char* reason) {
-  std::printf("info string invalid position (%s), no move until the next position\n", reason);
+  SendLine("info string invalid position (%s), no move until the next position", reason);
   NewGame(GameBoard);
   bPositionInvalid = 1;
 }
@@ -51,7 +51,7 @@ void PlayMoves(const char* p) {
   while (ReadWord(p, word, sizeof word)) {
     Move move{};
     if (!FindUciMove(word, move)) {
-      std::printf("info string illegal move %s, the position stops before it\n", word);
+      SendLine("info string illegal move %s, the position stops before it", word);
       return;
     }
     RecordMove(move);
@@ -86,7 +86,7 @@ void SetUciPosition(const char* p) {
   }
   if (!ReadWord(p, word, sizeof word)) return;
   if (std::strcmp(word, "moves") != 0) {
-    std::printf("info string unexpected %s after the position, ignored\n", word);
+    SendLine("info string unexpected %s after the position, ignored", word);
     return;
   }
   PlayMoves(p);

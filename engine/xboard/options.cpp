@@ -6,7 +6,7 @@
 // line and changes nothing.
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/xboard/xboard.h"
 
 namespace {
 

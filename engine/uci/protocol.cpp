@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/engine.h"
+#include "engine/uci/uci.h"
 #include "search/search.h"
 
 int bUciDebug = 0;
@@ -29,15 +29,15 @@ bool DeferWhileSearching() {
 }
 
 void CommandUci() {
-  std::printf("id name %s\n", VERSION_STRING);
-  std::printf("id author %s\n", AUTHOR);
+  SendLine("id name %s", VERSION_STRING);
+  SendLine("id author %s", AUTHOR);
   PrintUciOptions();
-  std::printf("uciok\n");
+  SendLine("uciok");
 }
 
 void CommandIsReady() {
   if (!Searching()) ApplyPendingOptions();
-  std::printf("readyok\n");
+  SendLine("readyok");
 }
 
 void CommandNewGame() {
@@ -110,7 +110,7 @@ void HandleUciCommand() {
   char word[INPUT_LINE_SIZE];
   while (ReadWord(p, word, sizeof word)) {
     if (HandleUciWord(word, p)) return;
-    if (bUciDebug) std::printf("info string unknown command %s\n", word);
+    if (bUciDebug) SendLine("info string unknown command %s", word);
   }
   bCommandPending = 0;
 }

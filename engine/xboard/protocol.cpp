@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "book/book.h"
-#include "engine/engine.h"
+#include "engine/xboard/xboard.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
@@ -137,10 +137,9 @@ void CommandPerft() {
     PrintPrompt();
     return;
   }
-  SearchBoard = GameBoard;
-  nSearchSide = nSideToMove;
+  Board board = GameBoard;
   const u32 start = GetTickCount();
-  const uint64_t total = Perft(static_cast<int>(depth));
+  const uint64_t total = Perft(board, nSideToMove, static_cast<int>(depth));
   std::printf("perft %lld = %llu in time %ld\n", depth, static_cast<unsigned long long>(total),
               static_cast<long>(TicksSince(start)));
   PrintPrompt();
@@ -152,13 +151,13 @@ void CommandEval() {
     PrintPrompt();
     return;
   }
-  SearchBoard = GameBoard;
-  nSearchSide = nSideToMove;
-  bPawnsChanged = 1;
+  EvalState& state = MainThread.Eval;
+  state.bPawnsChanged = 1;
+  const bool fewPieces = PieceTotal(GameBoard) <= 5 && bTablebases;
   int value = 1;
-  if (nPieces <= 5 && bTablebases) value = ProbeTablebase(0);
-  const bool fromTablebase = nPieces <= 5 && bTablebases && value != 1;
-  const int staticValue = Evaluate(-INFINITE_SCORE, INFINITE_SCORE);
+  if (fewPieces) value = ProbeTablebase(GameBoard, nSideToMove, 0);
+  const bool fromTablebase = fewPieces && value != 1;
+  const int staticValue = Evaluate(state, GameBoard, nSideToMove, -INFINITE_SCORE, INFINITE_SCORE);
   if (!fromTablebase) value = staticValue;
   PositionToFen(GameBoard, nSideToMove, szInputLine);
   const u32 sig = ComputeSignature(GameBoard, nSideToMove);
@@ -388,7 +387,8 @@ void CommandMove() {
   ResetRootMoves();
   char text[16];
   LogPrint("< move accepted: %s, nFifty=%d\n", MoveToText(text, move, 0), Fifty(GameBoard));
-  LogPrint("pieces = %d, twWhite = %d, twBlack = %d\n", nPieces, twWhite, twBlack);
+  LogPrint("pieces = %d, twWhite = %d, twBlack = %d\n", PieceTotal(GameBoard), Material(GameBoard, 0),
+           Material(GameBoard, 1));
   AnnounceGameDraw();
   if (pondering) {
     PonderResult(move);
@@ -438,15 +438,6 @@ void CommandDone(const char* name) {
 void RestartAnalysis() {
   if (!Analyzing() || bPositionInvalid || nEngineCommand == COMMAND_ABORT) return;
   nEngineCommand = COMMAND_MOVE_NOW;
-}
-
-void QuitEngine() {
-  EndHelperThreads();
-  FreeHashTable();
-  if (bLogging) CloseLogFile();
-  StopTablebases();
-  std::fflush(stdout);
-  std::exit(0);
 }
 
 void HandleCommand() {

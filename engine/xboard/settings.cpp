@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/engine.h"
+#include "engine/xboard/xboard.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/engine.h"
+#include "engine/uci/uci.h"
 
 namespace {
 
 constexpr const char* EMPTY_STRING = "<empty>";
 
 void BadValue(const char* name, const char* value, const char* expected) {
-  std::printf("info string %s cannot be %s (%s), unchanged\n", name, value, expected);
+  SendLine("info string %s cannot be %s (%s), unchanged", name, value, expected);
 }
 
 // A whole number from lo to hi; false, with a message, for anything else.
@@ -57,18 +57,18 @@ void PrintOption(const EngineOption& option) {
   const int value = OptionValue(option.nId);
   switch (option.nType) {
     case OPTION_SPIN:
-      std::printf("option name %s type spin default %d min %d max %d\n", option.szName, value, option.nMin,
+      SendLine("option name %s type spin default %d min %d max %d", option.szName, value, option.nMin,
                   option.nMax);
       break;
     case OPTION_CHECK:
-      std::printf("option name %s type check default %s\n", option.szName, value ? "true" : "false");
+      SendLine("option name %s type check default %s", option.szName, value ? "true" : "false");
       break;
     case OPTION_BUTTON:
-      std::printf("option name %s type button\n", option.szName);
+      SendLine("option name %s type button", option.szName);
       break;
     default: {
       const char* text = OptionText(option.nId);
-      std::printf("option name %s type string default %s\n", option.szName, text[0] ? text : EMPTY_STRING);
+      SendLine("option name %s type string default %s", option.szName, text[0] ? text : EMPTY_STRING);
       break;
     }
   }
@@ -92,7 +92,7 @@ void SetUciOption(const char* text) {
   SplitOption(text, name, value);
   const EngineOption* option = FindOption(name, SHOWN_IN_UCI);
   if (!option) {
-    std::printf("info string no option named %s\n", name[0] ? name : "(none)");
+    SendLine("info string no option named %s", name[0] ? name : "(none)");
     return;
   }
   int number = 0;

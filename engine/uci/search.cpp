@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "engine/engine.h"
+#include "engine/uci/uci.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
@@ -42,7 +42,7 @@ bool bStopRequested = false;
 // The value after a keyword; false, with a message, when none stands there.
 bool ReadValue(const char*& p, const char* keyword, long long& value) {
   if (ReadInteger(p, value)) return true;
-  std::printf("info string go: %s needs a number, ignored\n", keyword);
+  SendLine("info string go: %s needs a number, ignored", keyword);
   char skipped[INPUT_LINE_SIZE];
   ReadWord(p, skipped, sizeof skipped);
   return false;
@@ -65,12 +65,12 @@ void ReadSearchMoves(const char*& p, MoveList& moves) {
   for (const char* q = p; ReadWord(q, word, sizeof word) && !IsGoKeyword(word); p = q) {
     Move move{};
     if (!FindUciMove(word, move)) {
-      std::printf("info string go: searchmoves %s is no legal move, skipped\n", word);
+      SendLine("info string go: searchmoves %s is no legal move, skipped", word);
     } else if (moves.nCount < MAX_MOVES) {
       moves.aMoves[moves.nCount++] = move;
     }
   }
-  if (moves.nCount == 0) std::printf("info string go: searchmoves names no legal move, every move is searched\n");
+  if (moves.nCount == 0) SendLine("info string go: searchmoves names no legal move, every move is searched");
 }
 
 void ParseGo(const char* p, GoRequest& go) {
@@ -103,7 +103,7 @@ void ParseGo(const char* p, GoRequest& go) {
     } else if (is("searchmoves")) {
       ReadSearchMoves(p, go.SearchMoves);
     } else if (bUciDebug) {
-      std::printf("info string go: %s ignored\n", word);
+      SendLine("info string go: %s ignored", word);
     }
   }
 }
@@ -114,7 +114,7 @@ void ParseGo(const char* p, GoRequest& go) {
 // the search.
 void SetLimits(const GoRequest& go) {
   nDepthLimit = go.nDepth > 0 && go.nDepth < MAX_PLY ? static_cast<int>(go.nDepth) : MAX_PLY;
-  nNodeLimit = go.nNodes > 0 ? static_cast<u32>(go.nNodes < UINT_MAX ? go.nNodes : UINT_MAX) : 0;
+  MainThread.nNodeLimit = go.nNodes > 0 ? static_cast<u32>(go.nNodes < UINT_MAX ? go.nNodes : UINT_MAX) : 0;
   const int side = nSideToMove == WHITE ? 0 : 1;
   if (go.nMoveTime >= 0) {
     SetMoveTime(static_cast<int>(go.nMoveTime));
@@ -127,14 +127,14 @@ void SetLimits(const GoRequest& go) {
   }
   if (go.bInfinite) nPollMask = PollMaskForBudget(INT_MAX);
   if (bUciDebug) {
-    std::printf("info string budget %d ms, hard limit %d ms, depth %d, nodes %u\n", nThinkTime, nHardLimit,
-                nDepthLimit, nNodeLimit);
+    SendLine("info string budget %d ms, hard limit %d ms, depth %d, nodes %u", nThinkTime, nHardLimit,
+                nDepthLimit, MainThread.nNodeLimit);
   }
 }
 
 void ClearLimits() {
   nDepthLimit = MAX_PLY;
-  nNodeLimit = 0;
+  MainThread.nNodeLimit = 0;
   nEngineMode = ENGINE_IDLE;
   nEngineCommand = COMMAND_NONE;
   ExcludedRootMoves.nCount = 0;
@@ -150,8 +150,8 @@ bool TryBookMove(const GoRequest& go) {
   Move move{};
   if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
   char shown[16];
-  std::printf("info string book move %s\n", UciMoveText(shown, move));
-  std::printf("bestmove %s\n", shown);
+  SendLine("info string book move %s", UciMoveText(shown, move));
+  SendLine("bestmove %s", shown);
   return true;
 }
 
@@ -224,8 +224,7 @@ void PrintInfoLine(const SearchResult& result, int rank) {
     char text[16];
     length += std::snprintf(line + length, sizeof line - length, " %s", UciMoveText(text, result.pv.aMoves[i]));
   }
-  std::printf("%s\n", line);
-  LogPrint("%s\n", line);
+  SendLine("%s", line);
   if (rank <= 1) LastPrinted = result;
 }
 
@@ -235,19 +234,20 @@ void PrintInfoLine(const SearchResult& result, int rank) {
 void SendBestMove() {
   Move best{};
   if (!ChooseMoveToSend(best)) {
-    std::printf("bestmove 0000\n");
+    SendLine("bestmove 0000");
     return;
   }
+  const SearchResult& BestResult = MainThread.BestResult;
   const bool reported = BestResult.nDepth > 0 && SameMove(best, BestResult.pv.aMoves[0]);
   if (reported && !AlreadyPrinted(BestResult)) PrintInfoLine(BestResult, nMultiPV > 1 ? 1 : 0);
-  const u32 tablebaseHits = nTbHits + HelperTablebaseHits();
-  if (tablebaseHits) std::printf("info string tablebase hits %u\n", tablebaseHits);
+  const u32 tablebaseHits = MainThread.nTbHits + HelperTablebaseHits();
+  if (tablebaseHits) SendLine("info string tablebase hits %u", tablebaseHits);
   char text[16], reply[16];
   Move predicted{};
   if (reported && PonderMove(best, BestResult.pv, predicted)) {
-    std::printf("bestmove %s ponder %s\n", UciMoveText(text, best), UciMoveText(reply, predicted));
+    SendLine("bestmove %s ponder %s", UciMoveText(text, best), UciMoveText(reply, predicted));
   } else {
-    std::printf("bestmove %s\n", UciMoveText(text, best));
+    SendLine("bestmove %s", UciMoveText(text, best));
   }
 }
 
@@ -285,10 +285,10 @@ void RunUciSearch() {
   ApplyPendingOptions();
   const GoRequest go = Request;
   if (bPositionInvalid) {
-    std::printf("info string no valid position to search\n");
+    SendLine("info string no valid position to search");
     nEngineMode = go.bInfinite ? ENGINE_ANALYZING : (go.bPonder ? ENGINE_PONDERING : ENGINE_IDLE);
     if (nEngineMode != ENGINE_IDLE) WaitForStop();
-    std::printf("bestmove 0000\n");
+    SendLine("bestmove 0000");
     ClearLimits();
     return;
   }
@@ -307,11 +307,20 @@ void RunUciSearch() {
   ClearLimits();
 }
 
-void PrintUciInfo(int score, const char* mark) {
+void SendBestMoveBeforeQuitting() {
+  if (nEngineMode == ENGINE_IDLE) return;
+  if (bPositionInvalid) {
+    SendLine("bestmove 0000");
+    return;
+  }
+  SendBestMove();
+}
+
+void PrintUciInfo(const SearchThread& t, int score, const char* mark) {
   // Root lines that only bound the score (a fail high or low) are not shown:
   // the search goes on to find the score itself.
   if (*mark) return;
-  PrintInfoLine(SearchResult{nIterDepth, nSelDepth, score, BOUND_EXACT, RootPV}, 0);
+  PrintInfoLine(SearchResult{nIterDepth, t.nSelDepth, score, BOUND_EXACT, t.RootPV}, 0);
 }
 
 void PrintUciLines(const SearchResult* lines, int count) {

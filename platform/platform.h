@@ -1,0 +1,42 @@
+// What the engine asks of the operating system: a millisecond tick, folders
+// and the program's own path, raw standard input and the console, and
+// memory for the transposition table. posix.cpp serves Linux and the like,
+// windows.cpp Windows; nothing else in the engine knows which one runs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ---- The clock ----------------------------------------------------------------
+// Milliseconds, 32 bits, wrapping after about 49 days: every comparison works
+// on unsigned differences. On Windows it is the system's own tick.
+#ifdef _WIN32
+extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount(void);
+#else
+uint32_t GetTickCount();
+#endif
+
+// ---- Files and folders ----------------------------------------------------------
+// 0 when the folder was made (an existing one is an error, and harmless).
+int MakeDirectory(const char* path);
+int IsFolder(const char* path);
+// The full path of the running program; false when the system does not tell.
+int ExecutablePath(char* path, size_t size);
+// A path separator of the system: '/' everywhere, '\' on Windows as well.
+bool IsPathSeparator(char c);
+
+// ---- Standard input and output ---------------------------------------------------
+// Standard output unbuffered, and a vanished reader never kills the engine
+// with a signal halfway through a line.
+void PrepareStandardOutput();
+// Prepares standard input; true when it is a pipe or a file, false when it
+// is a console a person types into. Ctrl+C is ignored from then on.
+bool SetUpStandardInput();
+// Waits for input and reads what there is, at most `size` bytes: the number
+// read, 0 at the end of input, -1 when the read failed.
+int ReadStandardInput(char* buffer, int size);
+
+// ---- Memory ---------------------------------------------------------------------------
+// A large block, on large pages where the system offers them; null when
+// there is not enough memory. Its contents are not cleared.
+void* AllocateLargeMemory(size_t bytes);
+void FreeLargeMemory(void* memory, size_t bytes);

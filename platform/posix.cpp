@@ -1,0 +1,72 @@
+// The operating-system services on Linux (and any POSIX system).
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Transparent huge pages come in this size on x86; a block aligned to it
+// can be backed by them whole.
+constexpr size_t LARGE_PAGE = 2 * 1024 * 1024;
+
+}  // namespace
+
+uint32_t GetTickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / 1000000);
+  return static_cast<uint32_t>(ms);
+}
+
+int MakeDirectory(const char* path) { return mkdir(path, 0777); }
+
+int IsFolder(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ExecutablePath(char* path, size_t size) {
+  if (size == 0) return 0;
+  const ssize_t length = readlink("/proc/self/exe", path, size - 1);
+  if (length <= 0 || static_cast<size_t>(length) >= size - 1) return 0;  // a full buffer may be cut short
+  path[length] = 0;
+  return 1;
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+void PrepareStandardOutput() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool SetUpStandardInput() {
+  std::signal(SIGINT, SIG_IGN);
+  return !isatty(STDIN_FILENO);
+}
+
+int ReadStandardInput(char* buffer, int size) {
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, buffer, static_cast<size_t>(size));
+  } while (n < 0 && errno == EINTR);
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
+void* AllocateLargeMemory(size_t bytes) {
+  const size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+  void* memory = std::aligned_alloc(LARGE_PAGE, rounded);
+#ifdef MADV_HUGEPAGE
+  if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
+
+void FreeLargeMemory(void* memory, size_t) { std::free(memory); }

@@ -1,0 +1,96 @@
+// The operating-system services on Windows: the console services, the
+// system's tick (declared in platform.h), and memory from VirtualAlloc.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <csignal>
+#include <cstdio>
+#include <direct.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+HANDLE hStdInput = INVALID_HANDLE_VALUE;
+bool bLargePagesTried = false;
+SIZE_T nLargePage = 0;  // 0: large pages cannot be had
+
+// Large pages need the right to lock memory, which only an account granted
+// it has; asking costs nothing when it is missing.
+SIZE_T LargePageSize() {
+  if (bLargePagesTried) return nLargePage;
+  bLargePagesTried = true;
+  const SIZE_T size = GetLargePageMinimum();
+  if (size == 0) return 0;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return 0;
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  const bool granted = LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege", &privileges.Privileges[0].Luid) &&
+                       AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+                       GetLastError() == ERROR_SUCCESS;
+  CloseHandle(token);
+  nLargePage = granted ? size : 0;
+  return nLargePage;
+}
+
+}  // namespace
+
+int MakeDirectory(const char* path) { return _mkdir(path); }
+
+int IsFolder(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int ExecutablePath(char* path, size_t size) {
+  if (size == 0) return 0;
+  const DWORD length = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(size));
+  if (length == 0 || length >= size) return 0;  // a full buffer may be cut short
+  path[length] = 0;
+  return 1;
+}
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+void PrepareStandardOutput() { setvbuf(stdout, nullptr, _IONBF, 0); }
+
+// A console gets neither window nor mouse events in its input queue, and
+// whatever was typed before the engine started is dropped.
+bool SetUpStandardInput() {
+  std::signal(SIGINT, SIG_IGN);
+  hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(hStdInput, &mode)) return true;
+  SetConsoleMode(hStdInput, mode & ~static_cast<DWORD>(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
+  FlushConsoleInputBuffer(hStdInput);
+  return false;
+}
+
+// A blocking read: it works on a console, on a Windows pipe and on the pipe
+// a Linux program hands a Windows program under Wine, where asking the pipe
+// how much waits in it fails.
+int ReadStandardInput(char* buffer, int size) {
+  if (hStdInput == INVALID_HANDLE_VALUE) hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD read = 0;
+  if (!ReadFile(hStdInput, buffer, static_cast<DWORD>(size), &read, nullptr)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return static_cast<int>(read);
+}
+
+void* AllocateLargeMemory(size_t bytes) {
+  const SIZE_T large = LargePageSize();
+  if (large) {
+    const SIZE_T rounded = (bytes + large - 1) / large * large;
+    void* memory = VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
+    if (memory) return memory;
+  }
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreeLargeMemory(void* memory, size_t) {
+  if (memory) VirtualFree(memory, 0, MEM_RELEASE);
+}
