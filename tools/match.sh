@@ -107,6 +107,9 @@ if [ -z "$check" ]; then
   dir="$(cd "$dir" && pwd)"
   engine="$(absolute_command "$engine")" || exit 2
   opponent="$(absolute_command "$opponent")" || exit 2
+  # Debian's Fairy-Max plays through a filter (see fairymax.sh).
+  [[ "${opponent%% *}" == */fairymax ]] && opponent="$(dirname "${BASH_SOURCE[0]}")/fairymax.sh${opponent#"${opponent%% *}"}"
+  opponent="$(absolute_command "$opponent")" || exit 2
 fi
 
 work="$(mktemp -d)"
