@@ -82,13 +82,16 @@ int SearchRoot(int nDepth) {
 namespace {
 
 // What a search for several lines keeps of each line from one iteration to
-// the next; the engine's thread's alone.
+// the next; the engine's thread's alone. Lines holds the lines of the
+// iteration in progress, best first as the last one ended; Finished the
+// last iteration that found all of them, best first.
 struct LineState {
   int nPrevScore;
   Line saved;
   SearchResult result;
 };
 std::vector<LineState> Lines;
+std::vector<LineState> Finished;
 
 // The copy of the root position an iteration searches, with the state a new
 // iteration starts from.
@@ -178,12 +181,24 @@ int AllowedRootMoves(const Board& board, u8 side, const MoveList& excluded) {
   return allowed;
 }
 
+// Puts the lines best first; of equal scores, the one found first.
+void SortLines(std::vector<LineState>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const LineState& a, const LineState& b) { return a.result.nScore > b.result.nScore; });
+}
+
 // An iteration that finds `count` lines: each next line is the best of the
-// root moves the lines before it leave. They are shown together, best first,
-// once all are found; the engine plays and reports the first.
+// root moves the lines before it leave. The search is not exact, so a later
+// line may score above an earlier one: once all are found they are put best
+// first, shown together, and the engine plays and reports the first. An
+// iteration broken off stands for nothing: the last one that found all its
+// lines does, so that what was shown last and what is played are one set.
 int SearchLines(SearchThread& t, int nDepth, int count, const Board& board, u8 side, const Move* history, int moves,
                 const MoveList& excluded) {
-  if (nDepth == 1 || static_cast<int>(Lines.size()) != count) Lines.assign(count, LineState{NO_SCORE, {}, {}});
+  if (nDepth == 1 || static_cast<int>(Lines.size()) != count) {
+    Lines.assign(count, LineState{NO_SCORE, {}, {}});
+    Finished.clear();
+  }
   int found = 0;
   t.bShowRootLines = 0;
   for (int i = 0; i < count; ++i) {
@@ -201,15 +216,24 @@ int SearchLines(SearchThread& t, int nDepth, int count, const Board& board, u8 s
   }
   t.bShowRootLines = 1;
   t.RootExclusions = excluded;
+  const bool complete = found == count;
+  if (complete) {
+    SortLines(Lines);
+    Finished = Lines;
+  } else if (!Finished.empty()) {
+    Lines = Finished;
+  } else {
+    // Broken off in the first iteration: the lines it found, best first.
+    Lines.resize(static_cast<size_t>(std::max(found, 1)));
+    SortLines(Lines);
+  }
   t.nPrevScore = Lines[0].nPrevScore;
   t.SavedPV = t.RootPV = Lines[0].saved;
   t.BestResult = Lines[0].result;
   t.mvBest = t.SavedPV.aMoves[0];
-  if (found == count && t.nSearchThread == 0) {
+  if (complete && t.nSearchThread == 0) {
     std::vector<SearchResult> shown;
     for (const LineState& line : Lines) shown.push_back(line.result);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const SearchResult& a, const SearchResult& b) { return a.nScore > b.nScore; });
     PrintSearchLines(shown.data(), count, side);
   }
   return t.nPrevScore;

@@ -182,31 +182,91 @@ std::string BestMoveOf(const std::string& text) {
   return SplitWords(text.substr(text.rfind("bestmove "))).at(1);
 }
 
-TEST(MultiPvUci, EveryDepthRanksItsLines) {
-  const std::string out = UciSearch({"setoption name MultiPV value 3", std::string("position fen ") + kLinesMiddlegame},
-                                    "go depth 6");
+// The position where the line searched first was once not the best: the
+// engine played it all the same, and showed a second line ranked first.
+const char* kRankedAfterwards =
+    "position startpos moves e2e4 d7d5 e4d5 d8d5 b1c3 d5a5 d2d4 c7c6 g1f3 c8f5 f3e5 e7e6 g2g4 f5g6 h2h4";
+
+struct RankCase {
+  const char* name;
+  std::string position;
+  int lines;
+  int depth;
+};
+
+const RankCase kRankCases[] = {
+    {"Middlegame", std::string("position fen ") + kLinesMiddlegame, 3, 6},
+    {"SecondLineScoresBest", kRankedAfterwards, 8, 7},
+};
+
+class MultiPvRanks : public testing::TestWithParam<RankCase> {};
+
+// Every depth shows each rank once, best first, and the engine plays (and
+// ponders on) the first line of the deepest.
+TEST_P(MultiPvRanks, EveryDepthRanksItsLinesAndTheFirstIsPlayed) {
+  const RankCase& c = GetParam();
+  const std::string out = UciSearch({"setoption name MultiPV value " + std::to_string(c.lines),
+                                     "setoption name Hash value 32", c.position},
+                                    "go depth " + std::to_string(c.depth));
   const std::vector<RankedLine> lines = RankedLines(out);
-  for (int depth = 1; depth <= 6; ++depth) {
+  for (int depth = 1; depth <= c.depth; ++depth) {
     std::vector<RankedLine> iteration;
     for (const RankedLine& line : lines) {
       if (line.nDepth == depth) iteration.push_back(line);
     }
-    ASSERT_EQ(iteration.size(), 3u) << "depth " << depth << "\n" << out;
+    ASSERT_EQ(iteration.size(), static_cast<size_t>(c.lines)) << "depth " << depth << "\n" << out;
     std::set<std::string> firstMoves;
-    for (int rank = 1; rank <= 3; ++rank) {
+    for (int rank = 1; rank <= c.lines; ++rank) {
       EXPECT_EQ(iteration[rank - 1].nRank, rank) << out;
       firstMoves.insert(iteration[rank - 1].first);
       if (rank > 1) {
         EXPECT_GE(iteration[rank - 2].nScore, iteration[rank - 1].nScore) << out;
       }
     }
-    EXPECT_EQ(firstMoves.size(), 3u) << "depth " << depth;
+    EXPECT_EQ(firstMoves.size(), static_cast<size_t>(c.lines)) << "depth " << depth;
   }
-  std::string first;
-  for (const RankedLine& line : lines) {
-    if (line.nRank == 1) first = line.first;
+  ASSERT_FALSE(lines.empty());
+  const RankedLine& last = lines[lines.size() - static_cast<size_t>(c.lines)];
+  EXPECT_EQ(last.nRank, 1) << out;
+  EXPECT_EQ(last.nDepth, c.depth) << out;
+  EXPECT_EQ(BestMoveOf(out), last.first) << out;
+  // The move to ponder on is the second move of that line.
+  const std::vector<std::string> best = SplitWords(out.substr(out.rfind("bestmove ")));
+  const std::vector<std::string> pv = SplitWords(out.substr(out.find(" pv ", out.rfind("multipv 1 ")) + 4));
+  if (best.size() >= 4 && best[2] == "ponder" && pv.size() >= 2) {
+    EXPECT_EQ(best[3], pv[1]) << out;
   }
-  EXPECT_EQ(BestMoveOf(out), first) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(MultiPvUci, MultiPvRanks, testing::ValuesIn(kRankCases),
+                         [](const testing::TestParamInfo<RankCase>& info) { return info.param.name; });
+
+// Stopped at any moment, the lines shown last are the whole set of one
+// depth, and the move sent is the first of them.
+TEST(MultiPvUci, StoppedAnyTimeEndsWithOneWholeSet) {
+  for (const int ms : {30, 120, 400, 900}) {
+    TempFolder folder;
+    folder.Write("Tharlen.ini", QuickIni());
+    EngineProcess engine(folder.Path());
+    engine.Send("uci\nsetoption name OwnBook value false\nsetoption name MultiPV value 4");
+    engine.Send(std::string(kRankedAfterwards) + "\ngo infinite");
+    ASSERT_TRUE(engine.WaitFor("info depth 1 ", 30000));
+    engine.Collect(ms);
+    engine.Send("stop");
+    ASSERT_TRUE(engine.WaitFor("bestmove ", 30000));
+    ASSERT_TRUE(engine.WaitFor("\n"));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+    const std::string out = engine.Output();
+    const std::vector<RankedLine> lines = RankedLines(out);
+    ASSERT_GE(lines.size(), 4u) << out;
+    const size_t from = lines.size() - 4;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(lines[from + i].nRank, static_cast<int>(i) + 1) << "after " << ms << " ms\n" << out;
+      EXPECT_EQ(lines[from + i].nDepth, lines[from].nDepth) << "after " << ms << " ms\n" << out;
+    }
+    EXPECT_EQ(BestMoveOf(out), lines[from].first) << "after " << ms << " ms\n" << out;
+  }
 }
 
 TEST(MultiPvUci, MoreLinesThanMovesShowsEveryMove) {
@@ -254,6 +314,34 @@ TEST(MultiPvXboard, AnalysisShowsTheLines) {
     const std::vector<Shown> iteration = AtDepth(lines, depth);
     ASSERT_EQ(iteration.size(), 2u) << "depth " << depth;
     EXPECT_NE(iteration[0].moves.at(0), iteration[1].moves.at(0));
+  }
+}
+
+// Playing with several lines, the engine's move is the first line of the
+// last depth it finished.
+TEST(MultiPvXboard, ThePlayedMoveIsTheFirstLineShown) {
+  for (const char* clock : {"time 300", "time 1000"}) {
+    TempFolder folder;
+    folder.Write("Tharlen.ini", QuickIni());
+    EngineProcess engine(folder.Path());
+    engine.Send("xboard\nprotover 2\npost\nnew\nforce\noption MultiPV=4\noption OwnBook=0");
+    for (const std::string& move : SplitWords(std::string(kRankedAfterwards).substr(23))) engine.Send(move);
+    const size_t from = engine.Output().size();
+    engine.Send(std::string("level 0 5 0\n") + clock + "\notim 1000\ngo");
+    ASSERT_TRUE(engine.WaitFor("move ", 30000));
+    ASSERT_TRUE(engine.WaitFor("\n"));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+    const std::string out = engine.Output().substr(from);
+    const std::vector<Shown> lines = ThinkingLines(out);
+    int deepest = 0;
+    for (int depth = 1;; ++depth) {
+      if (AtDepth(lines, depth).size() < 4) break;
+      deepest = depth;
+    }
+    ASSERT_GT(deepest, 0) << out;
+    const std::vector<std::string> sent = SplitWords(out.substr(out.rfind("move ")));
+    EXPECT_EQ(sent.at(1), AtDepth(lines, deepest)[0].moves.at(0)) << clock << "\n" << out;
   }
 }
 
