@@ -182,6 +182,9 @@ void DispatchCommand();
 // Both protocols show them in their own syntax (uci_options.cpp,
 // xboard_options.cpp); the values live where the engine uses them.
 extern int bOwnBook;
+// xboard analysis shows its scores from White's side, as this engine once
+// did, instead of the side to move's.
+extern int bAnalysisFromWhite;
 constexpr int OPTION_SPIN = 0;
 constexpr int OPTION_CHECK = 1;
 constexpr int OPTION_BUTTON = 2;
@@ -200,7 +203,8 @@ constexpr int OPTION_MULTIPV = 8;
 constexpr int OPTION_TRACE_LOG = 9;
 constexpr int OPTION_KIBITZ = 10;
 constexpr int OPTION_CHESS960 = 11;
-constexpr int ENGINE_OPTIONS = 12;
+constexpr int OPTION_ANALYSIS_WHITE = 12;
+constexpr int ENGINE_OPTIONS = 13;
 struct EngineOption {
   int nId;
   const char* szName;

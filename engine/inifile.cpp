@@ -108,6 +108,8 @@ void ReadIniFile() {
       szTablebaseFolder[length] = 0;
     } else if (StartsWith(line, "threads=")) {
       SetThreads(line);
+    } else if (StartsWith(line, "analysiswhite=")) {
+      bAnalysisFromWhite = line[14] == '1';
     }
   }
   std::fclose(file);

@@ -12,6 +12,7 @@
 #include "search/search.h"
 
 int bOwnBook = 1;
+int bAnalysisFromWhite = 0;
 
 namespace {
 constexpr int BOTH = SHOWN_IN_UCI | SHOWN_IN_XBOARD;
@@ -32,6 +33,8 @@ constexpr EngineOption EngineOptions[ENGINE_OPTIONS] = {
     {OPTION_KIBITZ, "Kibitz", OPTION_CHECK, 0, 1, SHOWN_IN_XBOARD},
     // xboard says variant fischerandom instead.
     {OPTION_CHESS960, "UCI_Chess960", OPTION_CHECK, 0, 1, SHOWN_IN_UCI},
+    // A UCI GUI reads its scores from the side to move's view, always.
+    {OPTION_ANALYSIS_WHITE, "Analysis Scores From White", OPTION_CHECK, 0, 1, SHOWN_IN_XBOARD},
 };
 
 const EngineOption* FindOption(const char* name, int protocol) {
@@ -66,6 +69,8 @@ int OptionValue(int id) {
       return bKibitz;
     case OPTION_CHESS960:
       return bChess960;
+    case OPTION_ANALYSIS_WHITE:
+      return bAnalysisFromWhite;
     default:
       return 0;
   }
@@ -109,6 +114,9 @@ void SetOption(int id, int value) {
     case OPTION_CHESS960:
       // Positions the GUI sends from now on are Chess960 positions.
       bChess960 = value;
+      break;
+    case OPTION_ANALYSIS_WHITE:
+      bAnalysisFromWhite = value;
       break;
     default:
       break;

@@ -37,6 +37,7 @@ const std::string kFeatures =
     "feature option=\"MultiPV -spin 1 1 256\"\n"
     "feature option=\"Trace Log -check 0\"\n"
     "feature option=\"Kibitz -check 0\"\n"
+    "feature option=\"Analysis Scores From White -check 0\"\n"
     "feature done=1\n";
 
 // Output after start-up (everything from the first prompt on).

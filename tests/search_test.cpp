@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/uci/uci.h"
 #include "engine/xboard/xboard.h"
+#include "output_text.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -399,21 +400,58 @@ TEST(SearchLines, MarksPonderMoveAndMateCut) {
   EXPECT_EQ(Line(-3, WHITE, "?", 0).substr(26), "e2e4? e7e5 g1f3 b8c6 \n");
   EXPECT_EQ(Line(300, WHITE, "!", 0).substr(26), "e2e4! e7e5 g1f3 b8c6 \n");
   // A mate in three plies lists those three moves only.
-  EXPECT_EQ(Line(32764, WHITE, "", 0).substr(26), "e2e4 e7e5 g1f3 \n");
+  EXPECT_EQ(Line(32764, WHITE, "", 0).substr(27), "e2e4 e7e5 g1f3 \n");
   nEngineMode = ENGINE_PONDERING;
   mvPonder = GameMove("d2d4");
   EXPECT_EQ(Line(10, WHITE, "", 0).substr(26), "(d2d4) e2e4 e7e5 g1f3 b8c6 \n");
 }
 
-TEST(SearchLines, AnalysisShowsWhitesView) {
+// Scores are the side to move's, in analysis as in play, as every GUI reads
+// them; a GUI set up for White's view in analysis can still have it.
+TEST(SearchLines, AnalysisShowsTheSideToMovesView) {
   ResetAll();
   SetRootLine("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", {"e7e5"});
   nIterDepth = 3;
   MainThread.nNodes = 9;
   nStartTicks = GetTickCount();
   nEngineMode = ENGINE_ANALYZING;
+  EXPECT_EQ(Line(80, BLACK, "", 0).substr(0, 9), " 3    80 ");
+  EXPECT_EQ(Line(80, WHITE, "", 0).substr(0, 9), " 3    80 ");
+  bAnalysisFromWhite = 1;
   EXPECT_EQ(Line(80, BLACK, "", 0).substr(0, 9), " 3   -80 ");
   EXPECT_EQ(Line(80, WHITE, "", 0).substr(0, 9), " 3    80 ");
+  EXPECT_EQ(Line(32764, BLACK, "", 0).substr(0, 11), " 3 -100002 ");  // Black mates in two
+  nEngineMode = ENGINE_THINKING;
+  EXPECT_EQ(Line(80, BLACK, "", 0).substr(0, 9), " 3    80 ");  // only analysis
+  bAnalysisFromWhite = 0;
+}
+
+// Mates in the protocol's form: 100000 + N for a mate in N moves, -100000 - N
+// when mated in N, whether the search or the tablebases found them.
+TEST(SearchLines, MateScoresInTheProtocolsForm) {
+  ResetAll();
+  SetRootLine(kStart, {"e2e4"});
+  nIterDepth = 4;
+  nStartTicks = GetTickCount();
+  nEngineMode = ENGINE_THINKING;
+  const struct {
+    int score;
+    const char* shown;
+  } cases[] = {
+      {32766, "100001"},   // mate in one
+      {32764, "100002"},   // three plies: two moves
+      {32707, "100030"},   // a tablebase mate sixty plies away
+      {-32765, "-100001"},  // mated after one move
+      {-32767, "-100000"},  // mated now
+      {-32707, "-100030"},
+      {500, "500"},
+      {-2500, "-2500"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> words = SplitWords(Line(c.score, WHITE, "", 0));
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[1], c.shown) << c.score;
+  }
 }
 
 TEST(SearchLines, PostingOffAndKibitz) {

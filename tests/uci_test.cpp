@@ -574,6 +574,51 @@ TEST(Uci, BookMoveUnlessOwnBookIsOff) {
   }
 }
 
+// The book answers a game on the clock only: a GUI that asks for analysis
+// (an endless search, a fixed time, a depth, a node count, a mate) gets a
+// search and its lines, also in the book's positions.
+TEST(Uci, BookOnlyForAGameOnTheClock) {
+  struct Case {
+    const char* go;
+    bool book;
+  };
+  const Case cases[] = {
+      {"go wtime 10000 btime 10000", true},
+      {"go btime 10000", true},
+      {"go movetime 300", false},
+      {"go depth 3", false},
+      {"go nodes 5000", false},
+      {"go mate 2", false},
+      {"go infinite", false},
+      {"go wtime 10000 btime 10000 depth 4", false},
+      {"go winc 100 binc 100", false},
+  };
+  UciEngine engine;
+  book_test::WriteKeyFiles(engine.folder);
+  engine.folder.Write(MAIN_BOOK_FILE, book_test::MainBookOf("a3! e5!"));
+  engine.process->Send("quit");
+  engine.process->WaitExit();
+  engine.Start();  // the book is read at start-up
+  for (const Case& c : cases) {
+    engine.Send("position startpos");
+    const size_t at = engine.Size();
+    engine.Send(c.go);
+    if (std::string(c.go) == "go infinite") {
+      ASSERT_TRUE(engine.WaitFor("info depth 3 "));
+      engine.Send("stop");
+    }
+    const std::string best = engine.BestMove();
+    const std::string said = engine.Since(at);
+    if (c.book) {
+      EXPECT_EQ(best, "a2a3") << c.go;
+      EXPECT_NE(said.find("info string book move a2a3\n"), std::string::npos) << c.go;
+    } else {
+      EXPECT_EQ(said.find("book"), std::string::npos) << c.go << "\n" << said;
+      EXPECT_NE(said.find("info depth 1 "), std::string::npos) << c.go << "\n" << said;
+    }
+  }
+}
+
 // A book move outside the moves a search may play is not played.
 TEST(Uci, SearchMovesKeepTheBookToTheList) {
   UciEngine engine;

@@ -12,7 +12,7 @@ namespace {
 
 // The settings file gives the values the dialog starts with.
 TEST(XboardOptions, FeatureLinesShowTheSettingsFileValues) {
-  XboardEngine engine("logfile=1\nkibitz=1\negtbcompressiontype=2\n");
+  XboardEngine engine("logfile=1\nkibitz=1\negtbcompressiontype=2\nanalysiswhite=1\n");
   engine.Send("protover 2");
   EXPECT_TRUE(engine.WaitFor("feature exclude=1\n"
                              "feature option=\"Clear Hash -button\"\n"
@@ -22,6 +22,7 @@ TEST(XboardOptions, FeatureLinesShowTheSettingsFileValues) {
                              "feature option=\"MultiPV -spin 1 1 256\"\n"
                              "feature option=\"Trace Log -check 1\"\n"
                              "feature option=\"Kibitz -check 1\"\n"
+                             "feature option=\"Analysis Scores From White -check 1\"\n"
                              "feature done=1\n"));
 }
 

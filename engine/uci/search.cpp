@@ -28,6 +28,8 @@ struct GoRequest {
   long long nNodes;
   long long nMoveTime;  // -1: not given
   bool bClock;           // some clock field was given: a clock, an increment or the moves to go
+  bool bGameClock;       // a player's clock was given (wtime, btime): the GUI plays a game
+  bool bLimited;         // a depth, a node count, a mate or a move time was given
   MoveList SearchMoves;  // the legal moves of searchmoves; none: every move
 };
 
@@ -74,7 +76,7 @@ void ReadSearchMoves(const char*& p, MoveList& moves) {
 }
 
 void ParseGo(const char* p, GoRequest& go) {
-  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1, false, {}};
+  go = GoRequest{false, false, {-1, -1}, {0, 0}, 0, 0, 0, -1, false, false, false, {}};
   char word[INPUT_LINE_SIZE];
   while (ReadWord(p, word, sizeof word)) {
     long long value = 0;
@@ -85,7 +87,7 @@ void ParseGo(const char* p, GoRequest& go) {
       go.bPonder = true;
     } else if (is("wtime") || is("btime")) {
       if (ReadValue(p, word, value)) go.nTime[is("wtime") ? 0 : 1] = ClampClock(value);
-      go.bClock = true;
+      go.bClock = go.bGameClock = true;
     } else if (is("winc") || is("binc")) {
       if (ReadValue(p, word, value)) go.nInc[is("winc") ? 0 : 1] = ClampClock(value);
       go.bClock = true;
@@ -94,12 +96,16 @@ void ParseGo(const char* p, GoRequest& go) {
       go.bClock = true;
     } else if (is("depth")) {
       if (ReadValue(p, word, value)) go.nDepth = value < 1 ? 1 : value;
+      go.bLimited = true;
     } else if (is("mate")) {
       if (ReadValue(p, word, value)) go.nDepth = value < 1 ? 1 : 2 * value;  // mate in n is 2n - 1 plies
+      go.bLimited = true;
     } else if (is("nodes")) {
       if (ReadValue(p, word, value)) go.nNodes = value < 1 ? 1 : value;
+      go.bLimited = true;
     } else if (is("movetime")) {
       if (ReadValue(p, word, value)) go.nMoveTime = ClampClock(value);
+      go.bLimited = true;
     } else if (is("searchmoves")) {
       ReadSearchMoves(p, go.SearchMoves);
     } else if (bUciDebug) {
@@ -140,8 +146,13 @@ void ClearLimits() {
   ExcludedRootMoves.nCount = 0;
 }
 
+// The book answers only a game played on the clock: a GUI that asks for an
+// endless search, a depth, a node count, a mate or a fixed time analyses
+// the position and wants its lines.
 bool TryBookMove(const GoRequest& go) {
-  if (!bOwnBook || go.bInfinite || go.bPonder || nGameMove >= BOOK_PLY_LIMIT) return false;
+  if (!bOwnBook || !go.bGameClock || go.bLimited || go.bInfinite || go.bPonder || nGameMove >= BOOK_PLY_LIMIT) {
+    return false;
+  }
   PositionToFen(GameBoard, nSideToMove, szBookKey);
   ProbeBook();
   if (!szBookFrom[0]) return false;
@@ -207,10 +218,10 @@ void PrintInfoLine(const SearchResult& result, int rank) {
                              result.nSelDepth > depth ? result.nSelDepth : depth);
   if (rank) length += std::snprintf(line + length, sizeof line - length, "multipv %d ", rank);
   length += std::snprintf(line + length, sizeof line - length, "score ");
-  if (score > MATE_BOUND) {
-    length += std::snprintf(line + length, sizeof line - length, "mate %d", (MATE_SCORE - score + 1) / 2);
-  } else if (score < -MATE_BOUND) {
-    length += std::snprintf(line + length, sizeof line - length, "mate -%d", (MATE_SCORE + score) / 2);
+  if (score >= MATE_SHOWN) {
+    length += std::snprintf(line + length, sizeof line - length, "mate %d", MateInMoves(score));
+  } else if (score <= -MATE_SHOWN) {
+    length += std::snprintf(line + length, sizeof line - length, "mate -%d", -MateInMoves(score));
   } else {
     length += std::snprintf(line + length, sizeof line - length, "cp %d", score);
   }

@@ -10,6 +10,15 @@ namespace {
 
 constexpr int MATE_ANNOUNCE_SCORE = 0x7EFF;
 constexpr int LINE_SIZE = 640;  // 50 moves with marks and the bracketed ponder move fit
+// The protocol's mate scores: mate in N moves is 100000 + N, mated in N
+// moves -100000 - N.
+constexpr int XBOARD_MATE = 100000;
+
+int XboardScore(int score) {
+  if (score >= MATE_SHOWN) return XBOARD_MATE + MateInMoves(score);
+  if (score <= -MATE_SHOWN) return -XBOARD_MATE + MateInMoves(score);
+  return score;
+}
 
 }  // namespace
 
@@ -18,10 +27,13 @@ void PrintSearchLineAtDepth(int depth, int score, u8 side, const char* mark, int
 }
 
 void PrintThinkingLine(int depth, int score, u8 side, const char* mark, const Line& pv, int bKibitzAllowed) {
-  const int shown = (nEngineMode == ENGINE_ANALYZING && side == BLACK) ? -score : score;
+  // The score of the side to move, as GUIs read it; in analysis from White's
+  // side for a GUI set up for that.
+  const bool whiteView = bAnalysisFromWhite && nEngineMode == ENGINE_ANALYZING;
+  const int shown = (whiteView && side == BLACK) ? -score : score;
   char line[LINE_SIZE];
   const u32 centiseconds = TicksSince(nStartTicks) / 10;
-  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9llu ", depth, shown, centiseconds,
+  int length = std::snprintf(line, sizeof line, "%2d %5d %6u %9llu ", depth, XboardScore(shown), centiseconds,
                              static_cast<unsigned long long>(SearchedNodes()));
   char text[16];
   if (nEngineMode == ENGINE_PONDERING) {
