@@ -27,8 +27,10 @@ u16 PolyglotMoveOf(const Board& board, const Move& move) {
 }
 
 void BuildPolyglotMoveTable(const Board& board, u8 side, PolyglotMoveTable& table) {
-  // The generator tries moves on the board it is given: it gets a copy.
+  // The generator tries moves on the board it is given: it gets a copy,
+  // whose check cell (castling asks it) is made sure of as well.
   Board work = board;
+  InCheckCell(work) = static_cast<u8>(InCheck(work, side));
   u16 count = 0;
   GenerateMoves(work, table.aMoves, count, side, 0);
   table.nCount = count;
