@@ -135,6 +135,13 @@ inline constexpr BookGame kBookGames[] = {
 
 // ---- Book files -----------------------------------------------------------
 
+// Polyglot's 16 bits of a move, from its squares and promotion code.
+constexpr u16 Code(const char* from, const char* to, int promotion = 0) {
+  const int f = (from[1] - '1') * 8 + (from[0] - 'a');
+  const int t = (to[1] - '1') * 8 + (to[0] - 'a');
+  return static_cast<u16>(promotion << 12 | f << 6 | t);
+}
+
 inline PolyglotEntry Entry(uint64_t key, u16 move, u16 weight) { return PolyglotEntry{key, move, weight, 0}; }
 
 // The book's 16 bits of a legal move of the position, by its text.

@@ -99,13 +99,6 @@ TEST(PolyglotKey, TellsApartWhatTheFormatTellsApart) {
 
 // ---- Moves ------------------------------------------------------------------
 
-// Polyglot's 16 bits of a move, from its squares and promotion code.
-constexpr u16 Code(const char* from, const char* to, int promotion = 0) {
-  const int f = (from[1] - '1') * 8 + (from[0] - 'a');
-  const int t = (to[1] - '1') * 8 + (to[0] - 'a');
-  return static_cast<u16>(promotion << 12 | f << 6 | t);
-}
-
 struct DecodeCase {
   const char* szName;
   const char* szFen;
