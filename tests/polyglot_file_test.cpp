@@ -74,6 +74,8 @@ std::string MakeBadFile(const TempFolder& folder, const std::string& name) {
   return path;
 }
 
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.szName; }
+
 class PolyglotBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(PolyglotBadFile, IsRefusedWithItsReason) {

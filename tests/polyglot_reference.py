@@ -44,7 +44,7 @@ def board_of(fen):
 
 
 def move_text(board, move):
-    return toAN(board, move, castleNotation=CASTLE_KK).lower()
+    return toAN(board, move, castleNotation=CASTLE_KK).lower().replace("=", "")
 
 
 def keys(lines):
@@ -61,14 +61,16 @@ def moves(book_path, lines):
         print(" ".join("%s:%d" % (move_text(board, m), w) for m, w, _ in book.getOpenings(board)))
 
 
-# One line of dump-book: "12: 1. e4{39%} c6 2. d4{77%} ... {trans: ...}" as
-# (SAN, percent or None) pairs; the percentages mark the dumped colour's moves.
-def dump_line(text):
-    text = re.sub(r"\{(trans|cycle):[^}]*\}", " ", text.split(":", 1)[1])
+# dump-book's lines: "12: 1. e4{39%} c6 2. d4{77%} ... {trans: ...}". The
+# percentages mark the moves of the colour dumped.
+def dump_moves(text):
+    return re.sub(r"\{[^}]*\}|\b\d+\.+", " ", text).split()
+
+
+def dump_pairs(text):
+    text = re.sub(r"\{(trans|cycle):[^}]*\}|\b\d+\.+", " ", text)
     pairs = []
     for word in text.split():
-        if re.fullmatch(r"\d+\.+", word):
-            continue
         m = re.fullmatch(r"([^{]+)(?:\{(\d+)%\})?", word)
         pairs.append((m.group(1), int(m.group(2)) if m.group(2) else None))
     return pairs
@@ -76,16 +78,19 @@ def dump_line(text):
 
 def dump(dump_path, lines):
     with open(dump_path) as f:
-        dumped = [dump_line(t) for t in f if re.match(r"\d+:", t)]
+        dumped = [t.split(":", 1)[1] for t in f if re.match(r"\d+:", t)]
+    plain = [dump_moves(t) for t in dumped]
     for prefix in lines:
         sans = prefix.split()
         board = board_of(START)
         for san in sans:
             board.applyMove(parseSAN(board, san))
         found = {}
-        for pairs in dumped:
-            if len(pairs) > len(sans) and [p[0] for p in pairs[:len(sans)]] == sans:
-                san, percent = pairs[len(sans)]
+        seen = set()
+        for text, moves in zip(dumped, plain):
+            if len(moves) > len(sans) and moves[len(sans)] not in seen and moves[:len(sans)] == sans:
+                seen.add(moves[len(sans)])
+                san, percent = dump_pairs(text)[len(sans)]
                 if percent is not None:
                     found[move_text(board, parseSAN(board, san))] = percent
         print(board.asFen() + "|" + " ".join("%s:%d" % item for item in found.items()))

@@ -139,6 +139,8 @@ const DecodeCase kDecodeCases[] = {
      MF_CASTLE_K},
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.szName; }
+
 class PolyglotMoveDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(PolyglotMoveDecode, FindsTheLegalMoveOrNone) {
