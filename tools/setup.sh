@@ -11,6 +11,7 @@ native=(build-essential cmake g++ make pkg-config
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user libtsan2
         xboard xvfb xauth fairymax stockfish phalanx polyglot
+        gnuchess-book pychess  # a Polyglot book to read, and a second reader of its keys
         dpkg-dev              # the Debian package: dependencies from the binary
         lintian imagemagick xdotool)  # checking the package and xboard's window by hand
 # libstdc++6:i386 lets the i386 package's dependencies name i386 packages
