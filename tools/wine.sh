@@ -48,7 +48,7 @@ WineMakePrefix() {
 # then exits with status 2).
 WineServer() {
   local status=0
-  wineserver "-p$1" >/dev/null 2>&1 || status=$?
+  wineserver "-p${1:-}" >/dev/null 2>&1 || status=$?
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
 }
 
