@@ -35,7 +35,7 @@ WineMakePrefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/.tharlen-ready" ]; then
       echo "wine: making the prefix $WINEPREFIX (once, about 20 s)" >&2
-      wineboot --init >/dev/null 2>&1 && wineserver --wait &&
+      wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
         touch "$WINEPREFIX/.tharlen-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -46,9 +46,18 @@ WineMakePrefix() {
 # programs: forever without SECONDS (until WineStop), else that long after
 # the last one ends. A server already running is kept as it is (wineserver
 # then exits with status 2).
+#
+# A new server is booted at once by a program of its own: the prefix's
+# services (services.exe, winedevice.exe, ...) start with the first program
+# and inherit its standard input and output, and they live as long as the
+# server. Started with a test's or a GUI's pipes, they would hold the pipes
+# open, and whoever waits for the end of the output would wait for ever.
 WineServer() {
   local status=0
   wineserver "-p${1:-}" >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    wineboot </dev/null >/dev/null 2>&1
+  fi
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
 }
 
