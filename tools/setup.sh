@@ -2,9 +2,15 @@
 # Installs, from Debian's packages, whatever the build, the tests and the
 # benchmarks need and is not there yet. Safe to run again: when everything is
 # installed it only asks dpkg and returns.
+#
+#   --windows   also what the Windows build needs (tools/windows.sh): the
+#               MinGW-w64 cross compilers, Wine, zip and groff, and the
+#               libraries built for Windows into .deps (tools/windows_deps.sh)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+with_windows=0
+[ "${1:-}" = "--windows" ] && with_windows=1
 
 native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
@@ -17,6 +23,12 @@ native=(build-essential cmake g++ make pkg-config
 # libstdc++6:i386 lets the i386 package's dependencies name i386 packages
 # rather than the amd64 biarch ones the 32-bit build links against.
 foreign=(zlib1g-dev:i386 libc6-dev-i386 libstdc++6:i386)
+# The Windows build: only the -posix compilers have std::thread in GCC 12;
+# wine32 runs the 32-bit engine; groff writes the manual as HTML.
+if [ "$with_windows" -eq 1 ]; then
+  native+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 zip groff)
+  foreign+=(wine32:i386)
+fi
 
 missing=()
 for p in "${native[@]}" "${foreign[@]}"; do
@@ -44,4 +56,8 @@ if [ ! -f "$gtb32/usr/lib/libgaviotatb.a" ]; then
   mkdir -p "$gtb32"
   for deb in "$tmp"/*.deb; do dpkg -x "$deb" "$gtb32"; done
   rm -rf "$tmp"
+fi
+
+if [ "$with_windows" -eq 1 ]; then
+  bash "$here/tools/windows_deps.sh"
 fi

@@ -1,0 +1,50 @@
+# The Windows build: cross-compiled on Debian with MinGW-w64 and run under
+# Wine. Included from the top-level CMakeLists.txt when the toolchain file
+# (cmake/mingw64.cmake or cmake/mingw32.cmake) names Windows as the system,
+# before the Linux build looks for its libraries, so that it finds these:
+#
+#   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake
+#
+# tools/windows.sh builds both engines this way and packs the release zip.
+
+if(THARLEN_32BIT OR THARLEN_SANITIZE OR THARLEN_TSAN)
+  message(FATAL_ERROR "The Windows build takes its architecture from the toolchain file "
+                      "(cmake/mingw32.cmake for 32 bits) and has no sanitizer builds.")
+endif()
+
+# ---- Libraries -------------------------------------------------------------------
+# The probing library, zlib and Google Benchmark (for bench/), built for
+# this architecture from Debian's source packages by tools/windows_deps.sh;
+# all linked statically.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw64)
+else()
+  set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw32)
+endif()
+foreach(_file lib/libgaviotatb.a lib/libz.a include/gtb-probe.h include/zlib.h
+              lib/cmake/benchmark/benchmarkConfig.cmake)
+  if(NOT EXISTS ${THARLEN_WINDOWS_DEPS}/${_file})
+    message(FATAL_ERROR "${THARLEN_WINDOWS_DEPS}/${_file} is missing: run bash tools/windows_deps.sh")
+  endif()
+endforeach()
+# Found already, the Linux build's searches for them take these as they are.
+set(GAVIOTA_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libgaviotatb.a CACHE FILEPATH "" FORCE)
+set(GAVIOTA_INCLUDE ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
+set(ZLIB_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libz.a CACHE FILEPATH "" FORCE)
+set(ZLIB_INCLUDE_DIR ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
+set(benchmark_DIR ${THARLEN_WINDOWS_DEPS}/lib/cmake/benchmark CACHE PATH "" FORCE)
+
+# ---- Running Windows programs on the build machine -----------------------------------
+# Wine in a prefix of the build's own (tools/wine-run): the book compiler
+# and the logo's generator run through it while building, and CTest runs the
+# test programs through it (a test's command must name the target, not its
+# file, for CMake to put the emulator in front).
+set(THARLEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH
+    "Wine prefix the build runs its Windows programs in (made on first use)")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX})
+
+# ---- Tests ------------------------------------------------------------------------------
+# The tests drive the engine through POSIX pipes and processes
+# (tests/engine_process.cpp), so they are off until that harness has a
+# Windows side; -DBUILD_TESTING=ON builds them.
+set(BUILD_TESTING OFF CACHE BOOL "Build the tests")

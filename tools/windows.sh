@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Builds Tharlen for 64- and 32-bit Windows and packs the release zip:
+#
+#   build/win64/tharlen.exe, build/win32/tharlen.exe
+#   build/tharlen-<version>-windows.zip
+#
+# First it installs what is missing (tools/setup.sh --windows: the MinGW-w64
+# cross compilers, Wine, zip, groff, and the libraries it builds into
+# .deps). Both builds run their Windows programs (the book compiler, the
+# logo's generator, the checks below) in one Wine prefix, build/wine, whose
+# server is kept running meanwhile and stopped at the end.
+#
+# Before packing, each engine must show that it stands alone (no DLL but
+# Windows' own), speak UCI through a pipe, and give the bench signature of
+# every other build.
+#
+#   --no-build   pack what build/win64 and build/win32 hold (after building
+#                them by hand), with the same checks
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+root="$PWD"
+build=1
+[ "${1:-}" = "--no-build" ] && build=0
+
+say() { echo "=== $*"; }
+fail() { echo "windows.sh: $*" >&2; exit 1; }
+
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION \([0-9.]*\))$/\1/p' packaging/CMakeLists.txt)"
+signature="$(sed -n 's/^set(THARLEN_BENCH_SIGNATURE \([0-9]*\))$/\1/p' tests/CMakeLists.txt)"
+[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt"
+[ -n "$signature" ] || fail "no THARLEN_BENCH_SIGNATURE in tests/CMakeLists.txt"
+zipfile="build/tharlen-$version-windows.zip"
+books=(random1.bin random2.bin tourbook.bin mainbook.bin)
+release_files=(Tharlen.ini README.txt copyright.txt tharlen.html tharlen.png)
+# Windows' own DLLs: an engine that needs any other would not start on its
+# own (MinGW's libstdc++-6.dll, libwinpthread-1.dll, zlib1.dll, ...).
+system_dlls=" kernel32.dll msvcrt.dll advapi32.dll user32.dll shell32.dll shlwapi.dll ws2_32.dll
+  bcrypt.dll ntdll.dll ole32.dll psapi.dll winmm.dll "
+
+if [ "$build" -eq 1 ]; then
+  say "setup"
+  bash tools/setup.sh --windows
+fi
+
+source tools/wine.sh "$root/build/wine"
+trap WineStop EXIT
+say "Wine prefix build/wine"
+WineStart
+
+# ---- Builds -------------------------------------------------------------------------
+# BuildArch BITS: configures and builds build/winBITS. The release's own
+# files (logo, manual) first, so that they are checked even when the engine
+# does not compile.
+BuildArch() {
+  local bits="$1" dir="build/win$1"
+  say "Windows $bits-bit build in $dir"
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw$bits.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DTHARLEN_WINEPREFIX="$WINEPREFIX" >/dev/null
+  cmake --build "$dir" -j "$(nproc)" --target tharlen-release-files
+  cmake --build "$dir" -j "$(nproc)"
+}
+if [ "$build" -eq 1 ]; then
+  BuildArch 64
+  BuildArch 32
+fi
+
+# ---- Checks -----------------------------------------------------------------------
+# StandsAlone EXE TRIPLET: only Windows' own DLLs are imported.
+StandsAlone() {
+  local dll
+  for dll in $("$2-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+    [[ "$system_dlls" == *" $dll "* ]] || fail "$1 needs $dll, which Windows does not have"
+  done
+}
+
+# SpeaksUci EXE: a UCI exchange through pipes, as a GUI has it, ending with
+# a best move and a clean quit. Wine's standard input is then a Linux pipe.
+SpeaksUci() {
+  local fifos line moved=0 to from pid status=0
+  fifos="$(mktemp -d)"
+  mkfifo "$fifos/in" "$fifos/out"
+  (cd "$(dirname "$1")/workdir" && exec timeout 120 wine "$1" <"$fifos/in" >"$fifos/out" 2>&1) &
+  pid=$!
+  exec {to}>"$fifos/in" {from}<"$fifos/out"
+  # A write to an engine that died must fail here, not end the script.
+  (trap '' PIPE; printf 'uci\nisready\nposition startpos moves e2e4\ngo depth 6\n' >&"$to") || true
+  while IFS= read -r -t 60 line <&"$from"; do
+    if [[ "$line" == bestmove\ * ]]; then moved=1; break; fi
+  done
+  (trap '' PIPE; printf 'quit\n' >&"$to") || true
+  exec {to}>&-
+  wait "$pid" || status=$?
+  exec {from}<&-
+  rm -rf "$fifos"
+  [ "$moved" -eq 1 ] || fail "$1 gave no best move to UCI through a pipe"
+  [ "$status" -eq 0 ] || fail "$1 did not quit cleanly after UCI's quit (status $status)"
+}
+
+# HasTheSignature EXE: bench's node count is the search's signature, the
+# same in every build.
+HasTheSignature() {
+  local output
+  output="$(cd "$(dirname "$1")/workdir" && timeout 900 wine "$1" bench 2>&1 | tr -d '\r')" ||
+    fail "$1 bench failed"
+  grep -Eq "^$signature nodes [0-9]+ nps$" <<<"$output" ||
+    fail "$1 bench: not the signature $signature nodes: $(tail -n 3 <<<"$output")"
+}
+
+for bits in 64 32; do
+  exe="build/win$bits/tharlen.exe"
+  triplet=x86_64-w64-mingw32
+  [ "$bits" -eq 32 ] && triplet=i686-w64-mingw32
+  [ -f "$exe" ] || fail "$exe is missing"
+  say "checking $exe"
+  StandsAlone "$exe" "$triplet"
+  SpeaksUci "$root/$exe"
+  HasTheSignature "$root/$exe"
+  for book in "${books[@]}"; do
+    [ -f "build/win$bits/workdir/$book" ] || fail "build/win$bits/workdir/$book is missing"
+  done
+done
+# Both compilers wrote the books from the same repertoire.
+for book in "${books[@]}"; do
+  cmp -s "build/win64/workdir/$book" "build/win32/workdir/$book" ||
+    fail "$book differs between the 64- and the 32-bit build"
+done
+
+# ---- The zip ------------------------------------------------------------------------
+# Everything in one folder: both engines share the settings and the book.
+say "packing $zipfile"
+stage="build/windows-release"
+rm -rf "$stage" && mkdir -p "$stage"
+x86_64-w64-mingw32-strip -o "$stage/tharlen-64.exe" build/win64/tharlen.exe
+i686-w64-mingw32-strip -o "$stage/tharlen-32.exe" build/win32/tharlen.exe
+for book in "${books[@]}"; do cp "build/win64/workdir/$book" "$stage/"; done
+for file in "${release_files[@]}"; do
+  [ -f "build/win64/release/$file" ] || fail "build/win64/release/$file is missing"
+  cp "build/win64/release/$file" "$stage/"
+done
+# The files carry the time of the last commit, so that the same sources
+# pack the same zip.
+stamp="$(git log -1 --format=%ct 2>/dev/null || date +%s)"
+find "$stage" -type f -exec touch -d "@$stamp" {} +
+rm -f "$zipfile"
+(cd "$stage" && TZ=UTC zip -q -X -9 "$root/$zipfile" tharlen-64.exe tharlen-32.exe "${books[@]}" \
+                  "${release_files[@]}")
+unzip -l "$zipfile"
+say "done: $zipfile"

@@ -1,0 +1,73 @@
+# Wine for the Windows build, to be sourced:
+#
+#   source tools/wine.sh [PREFIX]     (default PREFIX: build/wine)
+#   WineStart                         prefix made once, wineserver kept running
+#   wine build/win64/tharlen.exe ...  starts in a fraction of a second
+#   WineStop                          wineserver and its services ended
+#
+# The prefix is private to the build, never ~/.wine, and works with HOME set
+# to an empty folder as CI runs. One 64-bit prefix runs both engines: its
+# syswow64 side takes the 32-bit ones, through Debian's wine32:i386 loader.
+#
+# Why the server is kept: each Wine program needs a wineserver and the
+# prefix's services. Without a running one a start costs about a second here
+# (several on a loaded machine) and the server ends a few seconds after the
+# last program; kept running, a start costs a tenth of a second or so. Making
+# the prefix the first time costs about 20 s.
+
+_wine_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+export WINEPREFIX="${1:-$_wine_root/build/wine}"
+case "$WINEPREFIX" in /*) ;; *) WINEPREFIX="$PWD/$WINEPREFIX" ;; esac
+# Wine's own messages stay out of the engine's output; no Mono or Gecko
+# installer, and no menu entries written into HOME.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No window is ever needed: console programs only.
+unset DISPLAY WAYLAND_DISPLAY
+
+# WineMakePrefix: creates the prefix the first time; concurrent callers
+# (CTest runs two at once) wait for the one that makes it.
+WineMakePrefix() {
+  [ -f "$WINEPREFIX/.tharlen-ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.tharlen-ready" ]; then
+      echo "wine: making the prefix $WINEPREFIX (once, about 20 s)" >&2
+      wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
+        touch "$WINEPREFIX/.tharlen-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+  [ -f "$WINEPREFIX/.tharlen-ready" ] || { echo "wine: could not make $WINEPREFIX" >&2; return 1; }
+}
+
+# WineServer [SECONDS]: a wineserver for the prefix that outlives the
+# programs: forever without SECONDS (until WineStop), else that long after
+# the last one ends. A server already running is kept as it is (wineserver
+# then exits with status 2).
+#
+# A new server is booted at once by a program of its own: the prefix's
+# services (services.exe, winedevice.exe, ...) start with the first program
+# and inherit its standard input and output, and they live as long as the
+# server. Started with a test's or a GUI's pipes, they would hold the pipes
+# open, and whoever waits for the end of the output would wait for ever.
+WineServer() {
+  local status=0
+  wineserver "-p${1:-}" >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    wineboot </dev/null >/dev/null 2>&1
+  fi
+  [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
+}
+
+WineStart() {
+  WineMakePrefix && WineServer
+}
+
+# WineStop: ends the server and whatever still runs in the prefix, and waits
+# until they are gone.
+WineStop() {
+  wineserver --kill >/dev/null 2>&1 || true
+  wineserver --wait >/dev/null 2>&1 || true
+}
