@@ -3,15 +3,13 @@
 // entries by binary search.
 #include "book/polyglot_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -33,18 +31,8 @@ void WriteBigEndian(uint64_t value, u8* bytes, int size) {
   }
 }
 
-// Reads exactly `size` bytes at `offset`; false on an error or a short file.
-bool ReadAt(int fd, void* buffer, size_t size, uint64_t offset) {
-  u8* p = static_cast<u8*>(buffer);
-  while (size > 0) {
-    const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
+bool ReadAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
+  return ReadFileAt(file, buffer, size, offset);
 }
 
 bool Refuse(char* error, int errorSize, const char* reason) {
@@ -54,27 +42,30 @@ bool Refuse(char* error, int errorSize, const char* reason) {
 
 // The file's kind and size, before it is opened: a FIFO would block the open.
 bool CheckFileKind(const char* path, uint64_t& size, char* error, int errorSize) {
-  struct stat info;
-  if (stat(path, &info) != 0) {
-    return Refuse(error, errorSize, errno == ENOENT ? "no such file" : std::strerror(errno));
+  switch (PathKind(path, &size)) {
+    case PATH_MISSING:
+      return Refuse(error, errorSize, "no such file");
+    case PATH_FOLDER:
+      return Refuse(error, errorSize, "is a directory");
+    case PATH_OTHER:
+      return Refuse(error, errorSize, "not a regular file");
+    default:
+      break;
   }
-  if (S_ISDIR(info.st_mode)) return Refuse(error, errorSize, "is a directory");
-  if (!S_ISREG(info.st_mode)) return Refuse(error, errorSize, "not a regular file");
-  size = static_cast<uint64_t>(info.st_size);
   if (size == 0) return Refuse(error, errorSize, "empty file");
   if (size % POLYGLOT_ENTRY_SIZE) return Refuse(error, errorSize, "size is not a multiple of 16 bytes");
   return true;
 }
 
 // Every key at least the one before it, read chunk by chunk.
-bool CheckKeyOrder(int fd, uint64_t entries, char* error, int errorSize) {
+bool CheckKeyOrder(std::FILE* file, uint64_t entries, char* error, int errorSize) {
   std::vector<u8> buffer(CHECK_CHUNK_ENTRIES * POLYGLOT_ENTRY_SIZE);
   u8* chunk = buffer.data();
   uint64_t previous = 0;
   for (uint64_t first = 0; first < entries; first += CHECK_CHUNK_ENTRIES) {
     const uint64_t left = entries - first;
     const int count = left < CHECK_CHUNK_ENTRIES ? static_cast<int>(left) : CHECK_CHUNK_ENTRIES;
-    if (!ReadAt(fd, chunk, static_cast<size_t>(count) * POLYGLOT_ENTRY_SIZE, first * POLYGLOT_ENTRY_SIZE)) {
+    if (!ReadAt(file, chunk, static_cast<size_t>(count) * POLYGLOT_ENTRY_SIZE, first * POLYGLOT_ENTRY_SIZE)) {
       return Refuse(error, errorSize, "read error");
     }
     for (int i = 0; i < count; ++i) {
@@ -93,7 +84,7 @@ bool CheckKeyOrder(int fd, uint64_t entries, char* error, int errorSize) {
 
 uint64_t KeyAt(const PolyglotBook& book, uint64_t index, bool& ok) {
   u8 bytes[8];
-  ok = ok && ReadAt(book.nFd, bytes, sizeof bytes, index * POLYGLOT_ENTRY_SIZE);
+  ok = ok && ReadAt(book.pFile, bytes, sizeof bytes, index * POLYGLOT_ENTRY_SIZE);
   return ok ? ReadBigEndian(bytes, 8) : 0;
 }
 
@@ -117,8 +108,8 @@ uint64_t LowerBound(const PolyglotBook& book, uint64_t key, bool& ok) {
 PolyglotBook::~PolyglotBook() { ClosePolyglotBook(*this); }
 
 void ClosePolyglotBook(PolyglotBook& book) {
-  if (book.nFd >= 0) close(book.nFd);
-  book.nFd = -1;
+  if (book.pFile) std::fclose(book.pFile);
+  book.pFile = nullptr;
   book.uEntries = 0;
 }
 
@@ -126,14 +117,14 @@ bool OpenPolyglotBook(const char* path, PolyglotBook& book, char* error, int err
   ClosePolyglotBook(book);
   uint64_t size = 0;
   if (!CheckFileKind(path, size, error, errorSize)) return false;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Refuse(error, errorSize, std::strerror(errno));
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return Refuse(error, errorSize, std::strerror(errno));
   const uint64_t entries = size / POLYGLOT_ENTRY_SIZE;
-  if (!CheckKeyOrder(fd, entries, error, errorSize)) {
-    close(fd);
+  if (!CheckKeyOrder(file, entries, error, errorSize)) {
+    std::fclose(file);
     return false;
   }
-  book.nFd = fd;
+  book.pFile = file;
   book.uEntries = entries;
   if (errorSize > 0) error[0] = 0;
   return true;
@@ -148,7 +139,9 @@ int FindPolyglotEntries(const PolyglotBook& book, uint64_t key, PolyglotEntry* o
   while (ok && found < max && index < book.uEntries) {
     const uint64_t left = book.uEntries - index;
     const int count = left < LOOKUP_CHUNK_ENTRIES ? static_cast<int>(left) : LOOKUP_CHUNK_ENTRIES;
-    if (!ReadAt(book.nFd, chunk, static_cast<size_t>(count) * POLYGLOT_ENTRY_SIZE, index * POLYGLOT_ENTRY_SIZE)) break;
+    if (!ReadAt(book.pFile, chunk, static_cast<size_t>(count) * POLYGLOT_ENTRY_SIZE, index * POLYGLOT_ENTRY_SIZE)) {
+      break;
+    }
     for (int i = 0; i < count && found < max; ++i) {
       const PolyglotEntry entry = DecodePolyglotEntry(chunk + i * POLYGLOT_ENTRY_SIZE);
       if (entry.uKey != key) return found;

@@ -4,6 +4,7 @@
 // of any size costs no memory.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "position/board.h"
 
@@ -16,11 +17,10 @@ struct PolyglotEntry {
   u32 uLearn;
 };
 
-// The open book: the file stays open (read with pread, so lookups from
-// several threads do not disturb each other) until it is closed or another
-// book is opened into it.
+// The open book: the file stays open until it is closed or another book is
+// opened into it. Lookups come from one thread at a time.
 struct PolyglotBook {
-  int nFd = -1;
+  std::FILE* pFile = nullptr;
   uint64_t uEntries = 0;
 
   PolyglotBook() = default;
@@ -37,7 +37,7 @@ struct PolyglotBook {
 // book is left closed and `error` holds a short reason.
 bool OpenPolyglotBook(const char* path, PolyglotBook& book, char* error, int errorSize);
 void ClosePolyglotBook(PolyglotBook& book);
-inline bool IsPolyglotBookOpen(const PolyglotBook& book) { return book.nFd >= 0; }
+inline bool IsPolyglotBookOpen(const PolyglotBook& book) { return book.pFile != nullptr; }
 
 // The entries filed under `key`, in the file's order, at most `max` of them;
 // returns how many. An unreadable file has none.

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- The clock ----------------------------------------------------------------
 // Milliseconds, 32 bits, wrapping after about 49 days: every comparison works
@@ -23,6 +24,15 @@ int IsFolder(const char* path);
 int ExecutablePath(char* path, size_t size);
 // A path separator of the system: '/' everywhere, '\' on Windows as well.
 bool IsPathSeparator(char c);
+// What a path names, and a regular file's size.
+constexpr int PATH_MISSING = 0;
+constexpr int PATH_FOLDER = 1;
+constexpr int PATH_FILE = 2;
+constexpr int PATH_OTHER = 3;  // a device, a pipe, ...: nothing to read as a file
+int PathKind(const char* path, uint64_t* size);
+// Reads exactly `size` bytes at `offset` of a file opened for reading in
+// binary; false on an error or a file too short.
+bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset);
 
 // ---- Standard input and output ---------------------------------------------------
 // Standard output unbuffered, and a vanished reader never kills the engine

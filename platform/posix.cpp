@@ -42,6 +42,20 @@ int ExecutablePath(char* path, size_t size) {
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+int PathKind(const char* path, uint64_t* size) {
+  struct stat st {};
+  if (stat(path, &st) != 0) return PATH_MISSING;
+  if (S_ISDIR(st.st_mode)) return PATH_FOLDER;
+  if (!S_ISREG(st.st_mode)) return PATH_OTHER;
+  if (size) *size = static_cast<uint64_t>(st.st_size);
+  return PATH_FILE;
+}
+
+bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
+  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return std::fread(buffer, 1, size, file) == size;
+}
+
 void PrepareStandardOutput() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   std::signal(SIGPIPE, SIG_IGN);

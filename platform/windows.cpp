@@ -54,6 +54,20 @@ int ExecutablePath(char* path, size_t size) {
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+int PathKind(const char* path, uint64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return PATH_MISSING;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PATH_FOLDER;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return PATH_OTHER;
+  if (size) *size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  return PATH_FILE;
+}
+
+bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
+  if (_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) return false;
+  return std::fread(buffer, 1, size, file) == size;
+}
+
 void PrepareStandardOutput() { setvbuf(stdout, nullptr, _IONBF, 0); }
 
 // A console gets neither window nor mouse events in its input queue, and
