@@ -101,6 +101,7 @@ void SetOption(int id, int value) {
       break;
     case OPTION_THREADS:
       nThreads = value;
+      if (!SearchRunning()) PrepareHelperThreads();
       break;
     case OPTION_MULTIPV:
       nMultiPV = value;

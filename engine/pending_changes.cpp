@@ -93,6 +93,8 @@ int SettingsPending() {
 
 void ApplyPendingOptions() {
   if (bSearchRunning) return;
+  // A thread count set while a search ran.
+  PrepareHelperThreads();
   // Only a size that differs from the table's costs a new table.
   if (nPendingHashMb && nPendingHashMb != CurrentHashMb()) ResizeHashTable(nPendingHashMb);
   nPendingHashMb = 0;

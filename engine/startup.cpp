@@ -91,6 +91,7 @@ void StartEngine() {
     std::fflush(stdout);
     std::exit(0);
   }
+  PrepareHelperThreads();
   FindBookFiles();
   LoadBook();
   StartTablebases();

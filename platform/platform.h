@@ -46,7 +46,8 @@ bool SetUpStandardInput();
 int ReadStandardInput(char* buffer, int size);
 
 // ---- Memory ---------------------------------------------------------------------------
-// A large block, on large pages where the system offers them; null when
-// there is not enough memory. Its contents are not cleared.
+// A large block, on large pages where the system offers them, all zero
+// (the system hands its pages over as they are first written); null when
+// there is not enough memory.
 void* AllocateLargeMemory(size_t bytes);
 void FreeLargeMemory(void* memory, size_t bytes);

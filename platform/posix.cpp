@@ -74,13 +74,30 @@ int ReadStandardInput(char* buffer, int size) {
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
+namespace {
+
+size_t LargePageRounded(size_t bytes) { return (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE; }
+
+}  // namespace
+
+// A fresh mapping, which is all zero, placed on a large-page boundary (the
+// spare start and end are given back) so that huge pages can back it whole.
 void* AllocateLargeMemory(size_t bytes) {
-  const size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-  void* memory = std::aligned_alloc(LARGE_PAGE, rounded);
+  const size_t rounded = LargePageRounded(bytes);
+  if (rounded < bytes || rounded + LARGE_PAGE < rounded) return nullptr;
+  void* mapped = mmap(nullptr, rounded + LARGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* start = static_cast<char*>(mapped);
+  char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1));
+  if (aligned > start) munmap(start, static_cast<size_t>(aligned - start));
+  const size_t tail = static_cast<size_t>(start + rounded + LARGE_PAGE - (aligned + rounded));
+  if (tail) munmap(aligned + rounded, tail);
 #ifdef MADV_HUGEPAGE
-  if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
+  madvise(aligned, rounded, MADV_HUGEPAGE);
 #endif
-  return memory;
+  return aligned;
 }
 
-void FreeLargeMemory(void* memory, size_t) { std::free(memory); }
+void FreeLargeMemory(void* memory, size_t bytes) {
+  if (memory) munmap(memory, LargePageRounded(bytes));
+}

@@ -22,6 +22,10 @@ constexpr int CAPTURE_MARGIN = 320;
 constexpr int HOPELESS_MARGIN = 200;
 constexpr int ENDGAME_AFTER_CAPTURE = 1000;
 constexpr int RECAPTURE_QDEPTH = 4;
+// However long the move may take, the engine's thread looks at its input and
+// the clock at least every 4096 nodes (a few milliseconds): a look costs next
+// to nothing, and stop, a move or the end of the input is seen at once.
+constexpr u32 MAX_POLL_GAP = 4095;
 
 // The engine's request to stop, or, for a helper, the end of the search it
 // helps.
@@ -60,7 +64,7 @@ inline bool PollAndTestStop(SearchThread& t) {
     StopOnLimit();
     return true;
   }
-  if ((t.nNodes & static_cast<u32>(*t.pPollMask)) == 0) return PollNow(t);
+  if ((t.nNodes & (static_cast<u32>(*t.pPollMask) & MAX_POLL_GAP)) == 0) return PollNow(t);
   return Stopped();
 }
 

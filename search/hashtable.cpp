@@ -10,10 +10,14 @@
 // is that of a signature collision, which the table accepts anyway.) Moves
 // from the table are never played or made as they are: the search only uses
 // them to order its own legal moves.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include "platform/platform.h"
 #include "search/search.h"
 
 HashSlot* HashTable = nullptr;
@@ -30,6 +34,48 @@ void StoreWord(u32& word, u32 value) { std::atomic_ref<u32>(word).store(value, s
 
 HashSlot& SlotOf(u32 sig) { return HashTable[sig & (nHashEntries - 1)]; }
 
+// Below this a second thread costs more than it saves.
+constexpr size_t PARALLEL_CLEAR_BYTES = 32u << 20;
+// The system hands memory over a page at a time (4 KB, or more).
+constexpr size_t PAGE_BYTES = 4096;
+
+// Does `work` (first, last) on the table's entries with as many threads as
+// the search has, each its own share.
+template <typename Work>
+void ShareOut(u32 entries, Work work) {
+  const size_t bytes = static_cast<size_t>(entries) * sizeof(HashSlot);
+  const int threads = bytes < PARALLEL_CLEAR_BYTES ? 1 : std::max(1, nThreads);
+  if (threads == 1) {
+    work(size_t{0}, static_cast<size_t>(entries));
+    return;
+  }
+  const size_t share = (static_cast<size_t>(entries) + threads - 1) / threads;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < threads; ++i) {
+    const size_t first = std::min(share * i, static_cast<size_t>(entries));
+    const size_t last = std::min(first + share, static_cast<size_t>(entries));
+    workers.emplace_back([work, first, last] { work(first, last); });
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+void ZeroTable(HashSlot* table, u32 entries) {
+  ShareOut(entries, [table](size_t first, size_t last) {
+    std::memset(table + first, 0, (last - first) * sizeof(HashSlot));
+  });
+}
+
+// A fresh table is all zero, but the system hands each page over only when
+// it is first written: one write a page makes all of it ready now, while
+// the GUI waits for the size to take effect, and not later under a search
+// or the first clear.
+void TouchTable(HashSlot* table, u32 entries) {
+  ShareOut(entries, [table](size_t first, size_t last) {
+    volatile char* bytes = reinterpret_cast<char*>(table);
+    for (size_t at = first * sizeof(HashSlot); at < last * sizeof(HashSlot); at += PAGE_BYTES) bytes[at] = 0;
+  });
+}
+
 void Encode(HashSlot& slot, const HashEntry& entry) {
   const u32 w1 = entry.wAge | static_cast<u32>(static_cast<u16>(entry.nScore)) << 16;
   const u32 w2 = entry.wMoveFlags | static_cast<u32>(entry.bBound) << 16 | static_cast<u32>(entry.bDepth) << 24;
@@ -42,10 +88,12 @@ void Encode(HashSlot& slot, const HashEntry& entry) {
 
 }  // namespace
 
+// The whole table is made ready at once: cleared here, its pages are all in
+// memory before any search or clear needs them.
 HashSlot* AllocHashTable() {
   const uint64_t bytes = static_cast<uint64_t>(nHashEntries) * sizeof(HashSlot);
-  // calloc hands out zeroed pages, so the new table is already clear.
-  HashTable = bytes <= SIZE_MAX ? static_cast<HashSlot*>(std::calloc(static_cast<size_t>(bytes), 1)) : nullptr;
+  HashTable = bytes <= SIZE_MAX ? static_cast<HashSlot*>(AllocateLargeMemory(static_cast<size_t>(bytes))) : nullptr;
+  if (HashTable) TouchTable(HashTable, nHashEntries);
   bHashClean = HashTable != nullptr;
   return HashTable;
 }
@@ -64,13 +112,13 @@ int HashFullPermille() {
 void ClearHashTable() {
   if (!HashTable || bHashClean) return;
   StopHelpers();
-  std::memset(HashTable, 0, static_cast<size_t>(nHashEntries) * sizeof(HashSlot));
+  ZeroTable(HashTable, nHashEntries);
   bHashClean = true;
 }
 
 void FreeHashTable() {
   StopHelpers();
-  std::free(HashTable);
+  FreeLargeMemory(HashTable, static_cast<size_t>(nHashEntries) * sizeof(HashSlot));
   HashTable = nullptr;
   bHashClean = false;
 }

@@ -7,10 +7,11 @@
 // some iterations, each helper others: one is often an iteration ahead of
 // the engine's search.
 //
-// The helpers wait between searches. The engine's thread hands them the
-// position when its search has done its first iteration, and stops them
-// (waiting until every one has) when its search ends, and before anything
-// they read may change: the table cleared, resized or freed.
+// The helpers wait between searches: they are made as soon as the thread
+// count is set, so that a search never waits for them. The engine's thread
+// hands them the position as its search starts, and stops them (waiting
+// until every one has) when its search ends, and before anything they read
+// may change: the table cleared, resized or freed.
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -142,9 +143,13 @@ void ResizePool(int count) {
 
 }  // namespace
 
-void StartHelpers() {
+void PrepareHelperThreads() {
   StopHelpers();
   ResizePool(nThreads - 1);
+}
+
+void StartHelpers() {
+  PrepareHelperThreads();
   if (Pool.helpers.empty()) return;
   RootPosition& root = Pool.root;
   root.board = GameBoard;
@@ -163,11 +168,17 @@ void StartHelpers() {
   Pool.wake.notify_all();
 }
 
+void LetHelpersStop() {
+  std::lock_guard<std::mutex> lock(Pool.mutex);
+  if (Pool.nSearching > 0) bHelpersStop = true;
+}
+
 void StopHelpers() {
   std::unique_lock<std::mutex> lock(Pool.mutex);
-  if (Pool.nSearching == 0) return;
-  bHelpersStop = true;
-  Pool.done.wait(lock, [] { return Pool.nSearching == 0; });
+  if (Pool.nSearching > 0) {
+    bHelpersStop = true;
+    Pool.done.wait(lock, [] { return Pool.nSearching == 0; });
+  }
   bHelpersStop = false;
 }
 

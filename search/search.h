@@ -125,6 +125,13 @@ inline bool HelpersStopping() { return bHelpersStop.load(std::memory_order_relax
 // the engine's own search, sharing the table: they print nothing, read no
 // input, and stop when it stops. Both are called by the engine's thread.
 void StartHelpers();
+// The helpers stop now, without waiting for them: the move goes out at
+// once, and whatever they read next (the table, the tablebases, a new
+// position) waits for StopHelpers first.
+void LetHelpersStop();
+// As many helper threads as nThreads asks for, waiting for a search; called
+// by the engine's thread while no search runs.
+void PrepareHelperThreads();
 void StopHelpers();
 // The helpers' threads end (before the program does).
 void EndHelperThreads();

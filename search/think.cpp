@@ -72,11 +72,19 @@ void AspirationWindow(int previous, int& alpha, int& beta) {
   beta = std::min(previous + ASPIRATION, INFINITE_SCORE);
 }
 
+namespace {
+
+int SearchGamePosition(int nDepth) {
+  MainThread.uStartSig = uStartSig;
+  return SearchPosition(MainThread, nDepth, GameBoard, nSideToMove, GameHistory, nGameMove, ExcludedRootMoves);
+}
+
+}  // namespace
+
 int SearchRoot(int nDepth) {
   // A new search: the entries it stores are the newest.
   if (nDepth == 1) ++wHashAge;
-  MainThread.uStartSig = uStartSig;
-  return SearchPosition(MainThread, nDepth, GameBoard, nSideToMove, GameHistory, nGameMove, ExcludedRootMoves);
+  return SearchGamePosition(nDepth);
 }
 
 namespace {
@@ -258,8 +266,13 @@ int Think() {
   EnterSearchMode();
   const int legalMoves = AllowedRootMoves(GameBoard, nSideToMove, ExcludedRootMoves);
   const SearchThread& t = MainThread;
-  int v = SearchRoot(1);
-  if (nThreads > 1 && !Stopped() && t.RootPV.nCount > 0) StartHelpers();
+  // A new search: the entries it stores are the newest. The helpers of the
+  // last one have stopped before the age changes; this search's start with
+  // its first iteration.
+  StopHelpers();
+  ++wHashAge;
+  if (nThreads > 1 && !Stopped()) StartHelpers();
+  int v = SearchGamePosition(1);
   bool mateSeen = false;
   for (;;) {
     if (Stopped()) break;
@@ -284,9 +297,9 @@ int Think() {
       if (!thinking) WaitAtDepthLimit();
       break;
     }
-    v = SearchRoot(nIterDepth);
+    v = SearchGamePosition(nIterDepth);
   }
-  StopHelpers();
+  LetHelpersStop();
   return v;
 }
 

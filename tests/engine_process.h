@@ -63,6 +63,7 @@ class EngineProcess {
   // The signal that ended the process, 0 when it exited or still runs.
   int Signal() const { return signal_; }
   const std::string& Output() { return output_; }
+  pid_t Pid() const { return pid_; }
   size_t Mark() const { return mark_; }
 
  private:

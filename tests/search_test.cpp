@@ -21,6 +21,7 @@ void PrepareThinking(const std::string& fen) {
   nComputerSide = nSideToMove;
   nTimeLeft = 100000000;
   nThinkTime = 100000000;
+  nHardLimit = 100000000;  // timed, so that a mate found ends the search
   nPollMask = 0x3FFFFFFF;
   bPost = 0;
 }

@@ -2,6 +2,7 @@
 // pipe, its first command "uci".
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -424,6 +425,20 @@ TEST(Uci, LongMoveListsAreOnePosition) {
 }
 
 // ---- Options ----------------------------------------------------------------------------
+
+// The memory of the table is the engine's as soon as its size is set: no
+// search and no new game waits for the system to hand its pages over.
+TEST(Uci, TableIsInMemoryOnceItsSizeIsSet) {
+  UciEngine engine;
+  engine.Send("setoption name Hash value 64");
+  engine.Sync();
+  std::ifstream status("/proc/" + std::to_string(engine.process->Pid()) + "/status");
+  long long residentKb = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) residentKb = std::stoll(line.substr(6));
+  }
+  EXPECT_GE(residentKb, 64 * 1024);
+}
 
 TEST(Uci, OptionsAreSetOrRefused) {
   UciEngine engine;

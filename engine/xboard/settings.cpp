@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "engine/xboard/xboard.h"
+#include "search/search.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void CommandCores() {
     RefuseSetting(reason);
   } else if (nThreads != cores) {
     nThreads = static_cast<int>(cores);
+    if (!SearchRunning()) PrepareHelperThreads();
     RestartPonderSearch();
   }
   CommandDone("cores");
