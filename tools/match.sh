@@ -10,7 +10,7 @@
 #            [--variant fischerandom] [--opponent-depth N] [--cores N]
 #            [--engine-options "NAME=VALUE,..."] [--engine-name TEXT]
 #            [--opponent-options "NAME=VALUE,..."] [--opponent-name TEXT]
-#            [--opponent-dir DIR]
+#            [--opponent-dir DIR] [--book FILE] [--book-depth N]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -61,6 +61,11 @@
 #                    the folder the opponent runs in (our engine as the
 #                    opponent wants its Tharlen.ini and books); by default a
 #                    private empty one
+#   --book FILE      xboard plays the first moves of both sides from this
+#                    Polyglot book, at random by the book's weights, so that
+#                    engines without a book of their own (Sjeng, Fairy-Max)
+#                    do not play the same game over and over;
+#                    --book-depth N: that many moves a side (default 8)
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -72,11 +77,11 @@ set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
 opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall="" variant="normal" opponent_depth=""
-cores=1 engine_options="" engine_name="" opponent_options="" opponent_name_set="" opponent_dir="" name_given=0
+cores=1 book="" book_depth=8 engine_options="" engine_name="" opponent_options="" opponent_name_set="" opponent_dir="" name_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth|\
-    --cores|--engine-options|--engine-name|--opponent-options|--opponent-name|--opponent-dir)
+    --cores|--engine-options|--engine-name|--opponent-options|--opponent-name|--opponent-dir|--book|--book-depth)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -98,6 +103,8 @@ while [ $# -gt 0 ]; do
     --opponent-options) opponent_options="$2"; shift 2 ;;
     --opponent-name) opponent_name_set="$2"; shift 2 ;;
     --opponent-dir) opponent_dir="$2"; shift 2 ;;
+    --book) book="$2"; shift 2 ;;
+    --book-depth) book_depth="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -116,6 +123,7 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
 [[ "$variant" =~ ^[a-z0-9]+$ ]] || { echo "--variant needs a variant name such as fischerandom, not '$variant'" >&2; exit 2; }
 [[ -z "$opponent_depth" || "$opponent_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--opponent-depth needs a positive whole number, not '$opponent_depth'" >&2; exit 2; }
+[[ "$book_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--book-depth needs a positive whole number, not '$book_depth'" >&2; exit 2; }
 # Option lists as xboard reads them: NAME=VALUE pairs split at commas, here
 # without blanks around the commas and signs, as xboard logs what it sends.
 engine_options="$(sed -E 's/ *([,=]) */\1/g; s/^ +//; s/ +$//' <<< "$engine_options")"
@@ -152,6 +160,10 @@ if [ -z "$check" ]; then
   # Debian's Fairy-Max plays through a filter (see fairymax.sh).
   [[ "${opponent%% *}" == */fairymax ]] && opponent="$(dirname "${BASH_SOURCE[0]}")/fairymax.sh${opponent#"${opponent%% *}"}"
   opponent="$(absolute_command "$opponent")" || exit 2
+  if [ -n "$book" ]; then
+    [ -r "$book" ] || { echo "cannot read the book $book" >&2; exit 2; }
+    book="$(cd "$(dirname "$book")" && pwd)/$(basename "$book")"
+  fi
   if [ -n "$opponent_dir" ]; then
     [ -d "$opponent_dir" ] || { echo "no such folder: $opponent_dir" >&2; exit 2; }
     opponent_dir="$(cd "$opponent_dir" && pwd)"
@@ -263,6 +275,9 @@ else
   [ -z "$opponent_options" ] || opponent_args+=(-firstOptions "$opponent_options")
   [ -z "$opponent_name_set" ] || opponent_args+=(-fn "$opponent_name_set")
   engine_args=()
+  book_args=()
+  [ -z "$book" ] || book_args=(-usePolyglotBook true -polyglotBook "$book" -bookDepth "$book_depth"
+                               -firstHasOwnBookUCI false -secondHasOwnBookUCI false)
   [ -z "$engine_options" ] || engine_args+=(-secondOptions "$engine_options")
   [ -z "$engine_name" ] || engine_args+=(-sn "$engine_name")
   uci_args=()
@@ -284,7 +299,7 @@ else
       -settingsFile "$home/xboardrc" -saveSettingsOnExit false -popupExitMessage false \
       -popupMoveErrors false -soundProgram "" \
       -fcp "$opponent" -fd "$opponent_dir" "${opponent_args[@]}" -scp "$engine" -sd "$dir" "${engine_args[@]}" \
-      "${uci_args[@]}" \
+      "${uci_args[@]}" "${book_args[@]}" \
       -variant "$variant" -matchGames "$games" -tc "$tc" -inc "$inc" $ponder -smpCores "$cores" \
       -saveGameFile "$pgn" -autoCallFlag true -testClaims true \
       -adjudicateDrawMoves 200 -debugMode true -nameOfDebugFile "$work/xboard.debug" ) \
