@@ -179,7 +179,7 @@ play_match() {
     grep '^Match ' "$log" | sed 's/^/    /'
   else
     rm -f "$file.part"
-    echo "    FAILED: $(grep -m1 -E '^(match failed|bad ending|expected)' "$log" || tail -1 "$log") (see $log)"
+    echo "    FAILED: $(grep -m1 '^match failed' "$log" || grep -m1 -E '^(bad ending|expected)' "$log" || tail -1 "$log") (see $log)"
     echo "$(field "$a" 1) - $(field "$b" 1)" >> "$out/failed.txt"
   fi
 }
