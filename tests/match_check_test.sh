@@ -49,6 +49,9 @@ SecondGameCountsToo|OURS;THEM;1-0;Xboard adjudication: Checkmate,THEM;OURS;1-0;B
 NameMatchedWithoutCase|OURS;THEM;1-0;White wins on time|--name tharlen|0|(the opponent's)
 UnknownNameFails|OURS;THEM;1-0;Xboard adjudication: Checkmate|--name Stockfish|1|neither side is named like 'Stockfish'
 OtherEngineByName|Stockfish 15.1;THEM;0-1;White loses on time|--name Stockfish|1|bad ending: game 1
+SameEngineOnBothSidesFails|OURS;OURS;1-0;Xboard adjudication: Checkmate||1|both sides are named like 'Tharlen'
+ExactNameIsOursOpponentFlags|Tharlen-full;Tharlen;0-1;White loses on time|--name tharlen|0|(the opponent's)
+ExactNameIsOursOwnFlagFails|Tharlen-full;Tharlen;1-0;Black loses on time|--name Tharlen|1|bad ending: game 1
 CASES
 
 [ "$failed" -eq 0 ] || { echo "$failed case(s) failed"; exit 1; }

@@ -8,6 +8,9 @@
 #            [--ponder] [--opponent "/usr/games/fairymax"] [--uci]
 #            [--name Tharlen] [--pgn FILE] [--keep DIR] [--stall SECONDS]
 #            [--variant fischerandom] [--opponent-depth N] [--cores N]
+#            [--engine-options "NAME=VALUE,..."] [--engine-name TEXT]
+#            [--opponent-options "NAME=VALUE,..."] [--opponent-name TEXT]
+#            [--opponent-dir DIR] [--book FILE] [--book-depth N]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -23,7 +26,8 @@
 #   --uci            our engine speaks UCI: xboard runs it through polyglot
 #   --name TEXT      how our engine is named in the PGN (found without regard
 #                    to case); losses on time, illegal moves or stalls by the
-#                    other side are the opponent's, not ours
+#                    other side are the opponent's, not ours. When both
+#                    sides' names hold TEXT, ours is the one that equals it
 #   --pgn FILE       keep the games there (default: a temporary file)
 #   --keep DIR       keep xboard's output and debug log there as well
 #   --stall SECONDS  a game still running after SECONDS has stalled (default:
@@ -37,6 +41,31 @@
 #                    Chess960 too: --opponent "polyglot -noini -ec stockfish"
 #   --cores N        xboard grants each engine that searches on several
 #                    threads N of them ("cores N")
+#   --engine-options "NAME=VALUE,NAME=VALUE"
+#                    engine options xboard sets in our engine ("option
+#                    NAME=VALUE", e.g. "UCI_LimitStrength=1,UCI_Elo=1400";
+#                    a check takes 1 or 0); with --uci they go through
+#                    polyglot, which offers xboard every option of the UCI
+#                    engine but Hash and Threads. Each must reach the engine:
+#                    xboard sends only options the engine announced, so one
+#                    it did not send fails the match before any game counts
+#   --engine-name TEXT
+#                    our engine's name in the PGN (and, without --name, how
+#                    it is found there), e.g. "Tharlen 1400"
+#   --opponent-options "NAME=VALUE,..."
+#                    the same for the opponent, e.g. a second instance of our
+#                    engine at another level
+#   --opponent-name TEXT
+#                    the opponent's name in the PGN, e.g. "Tharlen 1600"
+#   --opponent-dir DIR
+#                    the folder the opponent runs in (our engine as the
+#                    opponent wants its Tharlen.ini and books); by default a
+#                    private empty one
+#   --book FILE      xboard plays the first moves of both sides from this
+#                    Polyglot book, at random by the book's weights, so that
+#                    engines without a book of their own (Sjeng, Fairy-Max)
+#                    do not play the same game over and over;
+#                    --book-depth N: that many moves a side (default 8)
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -48,11 +77,11 @@ set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
 opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall="" variant="normal" opponent_depth=""
-cores=1
+cores=1 book="" book_depth=8 engine_options="" engine_name="" opponent_options="" opponent_name_set="" opponent_dir="" name_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth|\
-    --cores)
+    --cores|--engine-options|--engine-name|--opponent-options|--opponent-name|--opponent-dir|--book|--book-depth)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -62,13 +91,20 @@ while [ $# -gt 0 ]; do
     --ponder) ponder="-ponder"; shift ;;
     --opponent) opponent="$2"; shift 2 ;;
     --uci) uci=1; shift ;;
-    --name) name="$2"; shift 2 ;;
+    --name) name="$2"; name_given=1; shift 2 ;;
     --pgn) pgn="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     --stall) stall="$2"; shift 2 ;;
     --variant) variant="$2"; shift 2 ;;
     --opponent-depth) opponent_depth="$2"; shift 2 ;;
     --cores) cores="$2"; shift 2 ;;
+    --engine-options) engine_options="$2"; shift 2 ;;
+    --engine-name) engine_name="$2"; shift 2 ;;
+    --opponent-options) opponent_options="$2"; shift 2 ;;
+    --opponent-name) opponent_name_set="$2"; shift 2 ;;
+    --opponent-dir) opponent_dir="$2"; shift 2 ;;
+    --book) book="$2"; shift 2 ;;
+    --book-depth) book_depth="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -87,6 +123,20 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
 [[ "$variant" =~ ^[a-z0-9]+$ ]] || { echo "--variant needs a variant name such as fischerandom, not '$variant'" >&2; exit 2; }
 [[ -z "$opponent_depth" || "$opponent_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--opponent-depth needs a positive whole number, not '$opponent_depth'" >&2; exit 2; }
+[[ "$book_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--book-depth needs a positive whole number, not '$book_depth'" >&2; exit 2; }
+# Option lists as xboard reads them: NAME=VALUE pairs split at commas, here
+# without blanks around the commas and signs, as xboard logs what it sends.
+engine_options="$(sed -E 's/ *([,=]) */\1/g; s/^ +//; s/ +$//' <<< "$engine_options")"
+opponent_options="$(sed -E 's/ *([,=]) */\1/g; s/^ +//; s/ +$//' <<< "$opponent_options")"
+option_list='^[^,=]*[^,= ][^,=]*=[^,]*(,[^,=]*[^,= ][^,=]*=[^,]*)*$'
+for list in "$engine_options" "$opponent_options"; do
+  [[ -z "$list" || "$list" =~ $option_list ]] || { echo "options need the form NAME=VALUE,NAME=VALUE, not '$list'" >&2; exit 2; }
+done
+for tag in "$engine_name" "$opponent_name_set"; do
+  [[ "$tag" != *'"'* && "$tag" != *'\'* ]] || { echo "a PGN name holds no quotes or backslashes: '$tag'" >&2; exit 2; }
+done
+# Our engine named in the PGN is found there by that name.
+[ -z "$engine_name" ] || [ "$name_given" -eq 1 ] || name="$engine_name"
 
 # xboard starts each engine in its own folder: the program of a command is
 # made absolute first, a bare name looked up on the PATH (Debian's engines
@@ -110,6 +160,14 @@ if [ -z "$check" ]; then
   # Debian's Fairy-Max plays through a filter (see fairymax.sh).
   [[ "${opponent%% *}" == */fairymax ]] && opponent="$(dirname "${BASH_SOURCE[0]}")/fairymax.sh${opponent#"${opponent%% *}"}"
   opponent="$(absolute_command "$opponent")" || exit 2
+  if [ -n "$book" ]; then
+    [ -r "$book" ] || { echo "cannot read the book $book" >&2; exit 2; }
+    book="$(cd "$(dirname "$book")" && pwd)/$(basename "$book")"
+  fi
+  if [ -n "$opponent_dir" ]; then
+    [ -d "$opponent_dir" ] || { echo "no such folder: $opponent_dir" >&2; exit 2; }
+    opponent_dir="$(cd "$opponent_dir" && pwd)"
+  fi
 fi
 
 work="$(mktemp -d)"
@@ -155,6 +213,38 @@ show_tail() {
   fi
 }
 
+# The pairs of an engine's option list that xboard never sent to it (the
+# debug log names the engine "first " or "second"): xboard sends only
+# options the engine announced with a value of their type, and drops the
+# rest without a word, so a match would quietly play at the defaults.
+options_unsent() {
+  local who="$1" item items=()
+  IFS=',' read -ra items <<< "$2"
+  for item in "${items[@]}"; do
+    awk -v want=">$who: option $item" \
+      '{ n = length($0) - length(want) + 1; if (n > 0 && substr($0, n) == want) { found = 1; exit } }
+       END { exit !found }' "$work/xboard.debug" 2>/dev/null || printf ' "%s"' "$item"
+  done
+}
+
+# Once an engine has finished its features, each of its options must have
+# been sent; checked again at the end for an engine that never said done=1.
+verified_first="" verified_second=""
+verify_options() {
+  local missing
+  if [ -z "$verified_first" ] && { [ "$1" = end ] || grep -q '<first : feature done=1' "$work/xboard.debug" 2>/dev/null; }; then
+    verified_first=1
+    missing="$(options_unsent "first " "$opponent_options")"
+    [ -z "$missing" ] || { failure="xboard did not set the opponent's options$missing (does it offer them?)"; return 1; }
+  fi
+  if [ -z "$verified_second" ] && { [ "$1" = end ] || grep -q '<second: feature done=1' "$work/xboard.debug" 2>/dev/null; }; then
+    verified_second=1
+    missing="$(options_unsent second "$engine_options")"
+    [ -z "$missing" ] || { failure="xboard did not set our engine's options$missing (does it offer them?)"; return 1; }
+  fi
+  return 0
+}
+
 failure=""
 if [ -n "$check" ]; then
   pgn="$check"
@@ -167,6 +257,7 @@ else
   pgn="$(cd "$(dirname "$pgn")" && pwd)/$(basename "$pgn")"
   home="$work/home"
   mkdir -p "$home" "$work/opponent"
+  [ -n "$opponent_dir" ] || opponent_dir="$work/opponent"
 
   # How long one game may take: both clocks over a generous number of moves
   # (xboard adjudicates a draw after 200), a little per move for the pipes,
@@ -181,6 +272,14 @@ else
   # every game, ends with sd (new, which comes first, clears it).
   opponent_args=()
   [ -z "$opponent_depth" ] || opponent_args=(-firstInitString "new\nrandom\nsd $opponent_depth\n")
+  [ -z "$opponent_options" ] || opponent_args+=(-firstOptions "$opponent_options")
+  [ -z "$opponent_name_set" ] || opponent_args+=(-fn "$opponent_name_set")
+  engine_args=()
+  book_args=()
+  [ -z "$book" ] || book_args=(-usePolyglotBook true -polyglotBook "$book" -bookDepth "$book_depth"
+                               -firstHasOwnBookUCI false -secondHasOwnBookUCI false)
+  [ -z "$engine_options" ] || engine_args+=(-secondOptions "$engine_options")
+  [ -z "$engine_name" ] || engine_args+=(-sn "$engine_name")
   uci_args=()
   if [ "$uci" -eq 1 ]; then
     polyglot="$(command -v polyglot || echo /usr/games/polyglot)"
@@ -199,7 +298,8 @@ else
   ( cd "$work" && exec env -u XDG_CONFIG_HOME HOME="$home" setsid xvfb-run -a /usr/games/xboard -noGUI \
       -settingsFile "$home/xboardrc" -saveSettingsOnExit false -popupExitMessage false \
       -popupMoveErrors false -soundProgram "" \
-      -fcp "$opponent" -fd "$work/opponent" "${opponent_args[@]}" -scp "$engine" -sd "$dir" "${uci_args[@]}" \
+      -fcp "$opponent" -fd "$opponent_dir" "${opponent_args[@]}" -scp "$engine" -sd "$dir" "${engine_args[@]}" \
+      "${uci_args[@]}" "${book_args[@]}" \
       -variant "$variant" -matchGames "$games" -tc "$tc" -inc "$inc" $ponder -smpCores "$cores" \
       -saveGameFile "$pgn" -autoCallFlag true -testClaims true \
       -adjudicateDrawMoves 200 -debugMode true -nameOfDebugFile "$work/xboard.debug" ) \
@@ -217,6 +317,7 @@ else
       done_games=$now
       game_start=$SECONDS
     fi
+    verify_options running || break
     [ "$done_games" -ge "$games" ] && break
     if grep -q 'Failed to start' "$work/xboard.out"; then
       failure="xboard could not start an engine"
@@ -233,6 +334,7 @@ else
     sleep 0.5
   done
 
+  [ -n "$failure" ] || verify_options end || true
   if [ -z "$failure" ]; then
     # The last game is saved: xboard normally closes by itself at once;
     # whatever is still running a moment later is stopped.
@@ -252,8 +354,21 @@ played=0 bad=0 wins=0 losses=0 draws=0 opponent_name=""
 while IFS='|' read -r white black result reason; do
   played=$((played + 1))
   ours="" culprit=""
-  if [[ "${white,,}" == *"$lname"* ]]; then ours=white; our_name="$white"; opponent_name="$black"
-  elif [[ "${black,,}" == *"$lname"* ]]; then ours=black; our_name="$black"; opponent_name="$white"
+  # Both names may hold ours ("Tharlen 1400" against "Tharlen 1600"): then
+  # ours is the one that is exactly it.
+  if [[ "${white,,}" == *"$lname"* && "${black,,}" == *"$lname"* ]]; then
+    if [ "${white,,}" = "$lname" ] && [ "${black,,}" != "$lname" ]; then ours=white
+    elif [ "${black,,}" = "$lname" ] && [ "${white,,}" != "$lname" ]; then ours=black
+    else
+      echo "bad ending: game $played ($white - $black) $result $reason (both sides are named like '$name'; see --engine-name, --opponent-name)"
+      bad=$((bad + 1))
+      continue
+    fi
+  elif [[ "${white,,}" == *"$lname"* ]]; then ours=white
+  elif [[ "${black,,}" == *"$lname"* ]]; then ours=black
+  fi
+  if [ "$ours" = white ]; then our_name="$white"; opponent_name="$black"
+  elif [ "$ours" = black ]; then our_name="$black"; opponent_name="$white"
   fi
   case "$result" in
     1-0) [ "$ours" = white ] && wins=$((wins + 1)); [ "$ours" = black ] && losses=$((losses + 1)) ;;
@@ -261,8 +376,8 @@ while IFS='|' read -r white black result reason; do
     1/2-1/2) draws=$((draws + 1)) ;;
   esac
   case "$reason" in
-    *"White wins on time"*|*"Black loses on time"*|*"Black's connection stalled"*|*"by Black"*) culprit="$black" ;;
-    *"Black wins on time"*|*"White loses on time"*|*"White's connection stalled"*|*"by White"*) culprit="$white" ;;
+    *"White wins on time"*|*"Black loses on time"*|*"Black's connection stalled"*|*"by Black"*) culprit=black ;;
+    *"Black wins on time"*|*"White loses on time"*|*"White's connection stalled"*|*"by White"*) culprit=white ;;
   esac
   line="game $played ($white - $black) $result $reason"
   if [ -z "$ours" ]; then
@@ -271,7 +386,7 @@ while IFS='|' read -r white black result reason; do
   fi
   case "$reason" in
     *[Tt]ime*|*[Ii]llegal*|*[Cc]rash*|*xit*|*[Ss]tall*|*[Dd]isconnect*|*[Ff]orfeit*|*[Aa]bort*)
-      if [ -n "$culprit" ] && [[ "${culprit,,}" != *"$lname"* ]]; then
+      if [ -n "$culprit" ] && [ "$culprit" != "$ours" ]; then
         echo "ending: $line (the opponent's)"
       else
         echo "bad ending: $line"; bad=$((bad + 1))

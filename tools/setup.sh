@@ -17,6 +17,7 @@ native=(build-essential cmake g++ make pkg-config
         libgaviotatb-dev gaviotatb
         g++-multilib qemu-user libtsan2
         xboard xvfb xauth fairymax stockfish phalanx polyglot
+        sjeng gnuchess python3  # the strength ladder's peers and its Elo fit
         gnuchess-book pychess  # a Polyglot book to read, and a second reader of its keys
         dpkg-dev              # the Debian package: dependencies from the binary
         lintian imagemagick xdotool)  # checking the package and xboard's window by hand

@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# Calibrates the engine's strength levels (UCI_LimitStrength + UCI_Elo): a
+# ladder of matches through xboard (tools/match.sh) between neighbouring
+# levels, between levels and Debian's rated peers or unrated connectors whose
+# strength is near theirs, and between the full-strength engine and every
+# peer; then one maximum-likelihood Elo fit of all the games
+# (tools/elo_fit.py), anchored on the mean of the peers' approximate ratings.
+#
+#   bench/strength_ladder.sh [--levels 1000,1200,...|none] [--games 40]
+#       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel 1|2]
+#       [--readme] [--engine build/64/tharlen] [--dir build/64/workdir]
+#       [--book FILE|none] [--book-depth 8] [--window 350]
+#       [--no-connectors] [--plan] [--fit-only]
+#
+#   --levels LIST    the UCI_Elo settings to measure; "none" plays only the
+#                    full-strength engine against the peers
+#   --games N        games a match (colours alternate); a match already in
+#                    --out with fewer games is topped up with the rest
+#   --tc, --inc      the clock of every game (default 10 s + 0.1 s)
+#   --out DIR        one PGN file per match (and a part file per top-up),
+#                    the match logs, timings.tsv and fit.txt
+#   --parallel N     matches at a time (default 1; each match keeps two
+#                    engines busy, and they do not ponder)
+#   --readme         writes the fit into README.md between the markers
+#                    "<!-- strength table -->" and "<!-- end of strength table -->"
+#   --book FILE      both sides' first --book-depth moves come from this
+#                    Polyglot book (default: GNU Chess's, from gnuchess-book),
+#                    so that bookless peers do not repeat their games
+#   --window ELO     a level plays each peer or connector whose rating is
+#                    this near its own (by the figures below; default 350)
+#   --no-connectors  leaves out the unrated connectors
+#   --plan           prints the matches and how many games each still needs
+#   --fit-only       plays nothing: fits the games already in --out
+#
+# The run takes hours, so it can be stopped and started again: a match whose
+# PGN holds its games is not played again, an interrupted one is played anew.
+# A match that fails (an illegal move, a loss on time or a stall of our
+# engine, an option that never reached an engine) is left out of the fit and
+# listed at the end, and the script then exits with status 1.
+set -euo pipefail
+shopt -s inherit_errexit
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+engine="$here/build/64/tharlen" dir="$here/build/64/workdir"
+levels="1000,1200,1400,1600,1800,2000" games=40 tc="0:10" inc=0.1 out="$here/build/ladder"
+parallel=1 readme=0 book=/usr/share/games/gnuchess/book.bin book_depth=8 window=350
+use_connectors=1 plan=0 fit_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --levels|--games|--tc|--inc|--out|--parallel|--engine|--dir|--book|--book-depth|--window)
+      [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
+    --levels) levels="$2"; shift 2 ;;
+    --games) games="$2"; shift 2 ;;
+    --tc) tc="$2"; shift 2 ;;
+    --inc) inc="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --parallel) parallel="$2"; shift 2 ;;
+    --engine) engine="$2"; shift 2 ;;
+    --dir) dir="$2"; shift 2 ;;
+    --book) book="$2"; shift 2 ;;
+    --book-depth) book_depth="$2"; shift 2 ;;
+    --window) window="$2"; shift 2 ;;
+    --readme) readme=1; shift ;;
+    --no-connectors) use_connectors=0; shift ;;
+    --plan) plan=1; shift ;;
+    --fit-only) fit_only=1; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ "$levels" == none || "$levels" =~ ^[0-9]+(,[0-9]+)*$ ]] || { echo "--levels needs a list such as 1000,1200, or none" >&2; exit 2; }
+[[ "$games" =~ ^[1-9][0-9]*$ ]] || { echo "--games needs a positive whole number, not '$games'" >&2; exit 2; }
+[[ "$parallel" =~ ^[12]$ ]] || { echo "--parallel is 1 or 2 (the machine has 2 cores)" >&2; exit 2; }
+[[ "$window" =~ ^[1-9][0-9]*$ ]] || { echo "--window needs Elo points, not '$window'" >&2; exit 2; }
+[[ "$book_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--book-depth needs a positive whole number" >&2; exit 2; }
+[ "$book" = none ] || [ -r "$book" ] || { echo "cannot read the book $book (tools/setup.sh installs gnuchess-book)" >&2; exit 2; }
+engine="$(realpath "$engine")"
+dir="$(realpath "$dir")"
+mkdir -p "$out/logs" "$out/empty"
+out="$(realpath "$out")"
+
+# The rated peers: name in the PGN | command | engine options | rating |
+# where the rating comes from. Each figure is approximate (about ±100 Elo),
+# so the fit is anchored on their mean rather than on any one of them.
+# Phalanx learns from its games unless told not to (-l -).
+peers=(
+  "Fairy-Max 5.0b|fairymax||1940|micro-Max 4.8 on CCRL 40/40 (in orthodox chess Fairy-Max plays as micro-Max 4.8, its author says)"
+  "Sjeng 11.2|sjeng||2250|CCRL 40/4, second-hand"
+  "Phalanx XXV|phalanx -l -||2450|CCRL 40/4, second-hand"
+  "GNU Chess 6.2|polyglot -noini -ec gnuchessu||2700|CCRL 40/4, second-hand"
+)
+# Unrated connectors: another engine held weak, whose ratings the fit finds
+# from its games. Games between levels of one engine tend to stretch the
+# gaps between them; a foreign engine near the lower levels ties them to
+# the rest by other paths than that chain. The figure only decides whom a
+# connector plays. Stockfish's own UCI_Elo starts at 1350. (Phalanx's easy
+# mode, -e, would reach lower, but at 10 s + 0.1 s it loses on time.)
+connectors=(
+  "Stockfish 15.1 at 1350|polyglot -noini -ec stockfish|UCI_LimitStrength=1,UCI_Elo=1350|1350"
+  "Stockfish 15.1 at 1700|polyglot -noini -ec stockfish|UCI_LimitStrength=1,UCI_Elo=1700|1700"
+)
+[ "$use_connectors" -eq 1 ] || connectors=()
+full="Tharlen full|$engine||2300"
+ours=()
+if [ "$levels" != none ]; then
+  IFS=',' read -ra settings <<< "$levels"
+  mapfile -t settings < <(printf '%s\n' "${settings[@]}" | sort -n -u)
+  for elo in "${settings[@]}"; do
+    ours+=("Tharlen $elo|$engine|UCI_LimitStrength=1,UCI_Elo=$elo|$elo")
+  done
+fi
+
+field() { cut -d'|' -f"$2" <<< "$1"; }
+slug() { tr 'A-Z' 'a-z' <<< "$1" | sed -E 's/[^a-z0-9]+/-/g; s/^-|-$//g'; }
+is_ours() { [ "$(field "$1" 2)" = "$engine" ]; }
+
+# The matches, each "engine side@@opponent side" (our engine is always
+# the engine side when it plays; a peer is always the opponent).
+schedule=()
+declare -A planned=()
+add_match() {
+  local key
+  key="$(field "$1" 1)/$(field "$2" 1)"
+  [ -z "${planned[$key]:-}" ] || return 0
+  planned[$key]=1
+  schedule+=("$1@@$2")
+}
+near() {
+  local d=$(($(field "$1" 4) - $(field "$2" 4)))
+  [ "${d#-}" -le "$window" ]
+}
+for peer in "${peers[@]}"; do add_match "$full" "$peer"; done
+for ((i = 0; i + 1 < ${#ours[@]}; i++)); do add_match "${ours[i]}" "${ours[i + 1]}"; done
+for level in "${ours[@]}"; do
+  for other in "${peers[@]}" "${connectors[@]}" "$full"; do
+    if near "$level" "$other"; then add_match "$level" "$other"; fi
+  done
+done
+for ((i = 0; i < ${#connectors[@]}; i++)); do
+  for other in "${peers[@]}" "${connectors[@]:i+1}"; do
+    if near "${connectors[i]}" "$other"; then add_match "${connectors[i]}" "$other"; fi
+  done
+done
+
+# Finished games in a PGN file.
+finished() { grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$1" 2>/dev/null || true; }
+# The complete files of a match: its first PGN and the top-ups.
+match_files() { compgen -G "$out/$1.pgn" || true; compgen -G "$out/$1.more*.pgn" || true; }
+games_done() {
+  local n=0 f
+  while read -r f; do [ -z "$f" ] || n=$((n + $(finished "$f"))); done < <(match_files "$1")
+  echo "$n"
+}
+
+# Plays one match's missing games into a new file; the file gets its name
+# only once match.sh has judged every game.
+play_match() {
+  local a="${1%%@@*}" b="${1#*@@}" name have need file start log
+  name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
+  have="$(games_done "$name")"
+  need=$((games - have))
+  [ "$need" -gt 0 ] || return 0
+  file="$out/$name.pgn"
+  [ "$have" -eq 0 ] || file="$out/$name.more$(date +%s).pgn"
+  log="$out/logs/$name.log"
+  local args=(--engine "$(field "$a" 2)" --engine-name "$(field "$a" 1)"
+              --opponent "$(field "$b" 2)" --opponent-name "$(field "$b" 1)"
+              --games "$need" --tc "$tc" --inc "$inc" --pgn "$file.part")
+  if is_ours "$a"; then args+=(--dir "$dir"); else args+=(--dir "$out/empty"); fi
+  is_ours "$b" && args+=(--opponent-dir "$dir")
+  [ -z "$(field "$a" 3)" ] || args+=(--engine-options "$(field "$a" 3)")
+  [ -z "$(field "$b" 3)" ] || args+=(--opponent-options "$(field "$b" 3)")
+  [ "$book" = none ] || args+=(--book "$book" --book-depth "$book_depth")
+  echo "$(date +%H:%M:%S) $(field "$a" 1) - $(field "$b" 1): $need games"
+  start=$SECONDS
+  if bash "$here/tools/match.sh" "${args[@]}" > "$log" 2>&1; then
+    mv "$file.part" "$file"
+    printf '%s\t%s\t%s\t%d\t%d\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(date +%F)" "$need" \
+      $((SECONDS - start)) >> "$out/timings.tsv"
+    grep '^Match ' "$log" | sed 's/^/    /'
+  else
+    rm -f "$file.part"
+    echo "    FAILED: $(grep -m1 '^match failed' "$log" || grep -m1 -E '^(bad ending|expected)' "$log" || tail -1 "$log") (see $log)"
+    echo "$(field "$a" 1) - $(field "$b" 1)" >> "$out/failed.txt"
+  fi
+}
+
+if [ "$plan" -eq 1 ]; then
+  for m in "${schedule[@]}"; do
+    a="${m%%@@*}" b="${m#*@@}"
+    name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
+    printf '%-24s %-24s %3d of %d games played\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(games_done "$name")" "$games"
+  done
+  exit 0
+fi
+
+rm -f "$out/failed.txt" "$out"/*.part
+if [ "$fit_only" -eq 0 ]; then
+  echo "ladder: ${#schedule[@]} matches of $games games at ${tc}+${inc}, $parallel at a time, into $out"
+  for m in "${schedule[@]}"; do
+    if [ "$parallel" -eq 1 ]; then
+      play_match "$m"
+    else
+      play_match "$m" &
+      while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    fi
+  done
+  wait
+fi
+
+# How long a game takes against each opponent, for planning a run.
+if [ -s "$out/timings.tsv" ]; then
+  echo
+  echo "seconds a game, by opponent:"
+  awk -F'\t' '{ n[$2] += $4; s[$2] += $5 } END { for (o in n) printf "  %-24s %5.1f s (%d games)\n", o, s[o] / n[o], n[o] }' \
+    "$out/timings.tsv" | sort
+fi
+
+# One fit of every game of the scheduled matches.
+pgns=()
+for m in "${schedule[@]}"; do
+  a="${m%%@@*}" b="${m#*@@}"
+  while read -r f; do [ -z "$f" ] || pgns+=("$f"); done < <(match_files "$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")")
+done
+[ ${#pgns[@]} -gt 0 ] || { echo "no games to fit in $out"; exit 1; }
+anchors=()
+for peer in "${peers[@]}"; do anchors+=(--anchor "$(field "$peer" 1)=$(field "$peer" 4)"); done
+echo
+/usr/bin/python3 "$here/tools/elo_fit.py" "${anchors[@]}" "${pgns[@]}" | tee "$out/fit.txt"
+
+# The clock in words: "10 s + 0.1 s", "1 min 30 s + 1 s".
+clock_text() {
+  local m="${tc%%:*}" s=0
+  [[ "$tc" != *:* ]] || s="${tc#*:}"
+  s=$((10#$s))
+  if [ "$m" -eq 0 ]; then printf '%d s + %s s' "$s" "$inc"
+  elif [ "$s" -eq 0 ]; then printf '%d min + %s s' "$m" "$inc"
+  else printf '%d min %d s + %s s' "$m" "$s" "$inc"; fi
+}
+
+if [ "$readme" -eq 1 ]; then
+  block="$out/readme-block.md"
+  {
+    echo "Measured $(date +%F) with \`bench/strength_ladder.sh\`: every game at $(clock_text) a side"
+    echo "(Fischer clock), one thread, no pondering, the first $book_depth moves of each side from"
+    echo "$( [ "$book" = none ] && echo "the engines' own play (no book)" || echo "GNU Chess's Polyglot book (gnuchess-book)"), through xboard."
+    echo "All games are fitted together by maximum likelihood (logistic Elo curve,"
+    echo "draws half a point, one virtual draw added to every pair of players that"
+    echo "met, which keeps a perfect score finite). The fit is anchored so that the mean of the peers'"
+    echo "fitted ratings equals the mean of their figures below; ± is a 95% interval"
+    echo "relative to that mean. The anchors themselves are approximate: each may"
+    echo "be off by about 100 Elo, and rating lists drift over the years."
+    echo
+    echo "| peer | anchor | source |"
+    echo "|---|---:|---|"
+    for peer in "${peers[@]}"; do
+      echo "| $(field "$peer" 1) | ≈ $(field "$peer" 4) | $(field "$peer" 5) |"
+    done
+    echo
+    # The fit's table with each level's setting beside its measured rating.
+    /usr/bin/python3 "$here/tools/elo_fit.py" --markdown "${anchors[@]}" "${pgns[@]}" |
+      awk -F' \\| ' 'NR == 1 { print "| player | set level | measured Elo | ±95% | games | score |"; next }
+                     NR == 2 { print "|---|---:|---:|---:|---:|---|"; next }
+                     { name = substr($1, 3); level = "-"
+                       if (name ~ /^Tharlen [0-9]+$/) { level = name; sub(/^Tharlen /, "", level) }
+                       printf "| %s | %s | %s | %s | %s | %s\n", name, level, $2, $3, $4, $5 }'
+  } > "$block"
+  /usr/bin/python3 - "$here/README.md" "$block" <<'PY'
+import sys
+readme, block = sys.argv[1], sys.argv[2]
+start, end = "<!-- strength table -->", "<!-- end of strength table -->"
+text = open(readme, encoding="utf-8").read()
+if text.count(start) != 1 or text.count(end) != 1 or text.index(start) > text.index(end):
+    sys.exit("README.md needs one '%s' line and one '%s' line after it" % (start, end))
+head, rest = text.split(start)
+tail = rest.split(end)[1]
+body = open(block, encoding="utf-8").read().strip()
+open(readme, "w", encoding="utf-8").write(head + start + "\n" + body + "\n" + end + tail)
+PY
+  echo "README.md: the strength table is written"
+fi
+
+if [ -s "$out/failed.txt" ]; then
+  echo "failed matches (left out of the fit; run again to replay them):"
+  sed 's/^/  /' "$out/failed.txt"
+  exit 1
+fi
