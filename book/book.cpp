@@ -327,23 +327,40 @@ void LoadBook() {
   ReadTourBook();
 }
 
-void ProbeBook() {
-  szBookFrom[0] = szBookTo[0] = 0;
+int FindBookCandidates() {
   nBookCandidates = 0;
   // Every line starts from the normal initial position: a Chess960 game
   // plays without the book, its arrangement 518 included.
-  if (!bBookKeysLoaded || bChess960) return;
+  if (!bBookKeysLoaded || bChess960) return 0;
   FILE* file = std::fopen(BookPaths.szMain, "rb");
-  if (!file) return;
-  const unsigned long random = DrawRandom();
+  if (!file) return 0;
   if (!ReadTargetPosition()) {
     std::fclose(file);
-    return;
+    return 0;
   }
   if (TourBook[0] != BOOK_END_RECORD) WalkTourBook();
   if (nBookCandidates == 0) WalkMainBook(file);
   std::fclose(file);
-  if (nBookCandidates == 0) return;
+  return nBookCandidates;
+}
+
+int BookCandidateDraws(int index) {
+  int draws = 0;
+  for (unsigned long r = 0; r < 64; ++r) draws += SelectCandidate(r) == index;
+  return draws;
+}
+
+void BookCandidateText(int index, char* text) {
+  WriteSquare(BookCandidates[index].bFrom, text);
+  WriteSquare(BookCandidates[index].bTo, text + 2);
+  text[0] = static_cast<char>(text[0] | 0x20);
+  text[2] = static_cast<char>(text[2] | 0x20);
+}
+
+void ProbeBook() {
+  szBookFrom[0] = szBookTo[0] = 0;
+  const unsigned long random = DrawRandom();
+  if (FindBookCandidates() == 0) return;
   const BookCandidate& chosen = BookCandidates[SelectCandidate(random)];
   WriteSquare(chosen.bFrom, szBookFrom);
   WriteSquare(chosen.bTo, szBookTo);

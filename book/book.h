@@ -55,6 +55,13 @@ extern const int BookWeight[BOOK_WEIGHTS];
 
 void LoadBook();
 void ProbeBook();
+// The candidates of the position in szBookKey, left in BookCandidates: what
+// ProbeBook draws from. Their number.
+int FindBookCandidates();
+// Of the 64 values the draw may take, how many choose candidate `index`.
+int BookCandidateDraws(int index);
+// A candidate as a move's text in lower case (e2e4).
+void BookCandidateText(int index, char* text);
 
 // Forgets the key tables and the tour book, as before LoadBook.
 void ResetBook();

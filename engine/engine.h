@@ -45,6 +45,8 @@ extern int nMovesToGo;
 // The engine's clock from the last `time` (ms; -1 before the first). The
 // budget, the hard limit and the polling rate are in search/control.h.
 extern int nClockMs;
+// A fixed time for every move (xboard's st, ms; 0: the clock is shared out).
+extern int nFixedMoveMs;
 // The fixed part of the margin kept on the clock for the GUI's and the pipe's
 // delay (ms).
 constexpr int DEFAULT_MOVE_OVERHEAD = 50;
@@ -147,6 +149,27 @@ void FindBookFiles();
 // configured compression scheme.
 void ChooseTablebaseFolder();
 
+// ---- The opening book (opening_book.cpp) ---------------------------------------------
+// A Polyglot book the player chose ("" for none): while it is open it takes
+// the place of the engine's own book.
+extern char szPolyglotBook[DATA_PATH_SIZE];
+// From a Polyglot book always the heaviest move rather than a weighted draw.
+extern int bBestBookMove;
+// Opens the Polyglot book at `path` (found as the settings file is), or
+// closes it for "". False, with the reason, when the file is no Polyglot
+// book: the engine's own book plays then.
+bool SetPolyglotBook(const char* path, char* reason, int size);
+// The book's move for the position, drawn as the book says; false when the
+// book has none (or no book plays: OwnBook off, a Chess960 game).
+bool FindBookMove(const Board& board, u8 side, Move& move);
+// The moves the book plays in the position, with the share of the draws
+// each one wins (percent); the number listed.
+struct BookMoveShare {
+  Move mv;
+  int nPercent;
+};
+int ListBookMoves(const Board& board, u8 side, BookMoveShare* out, int max);
+
 // ---- Tablebases at start-up (tablebase_start.cpp) ------------------------------------
 // Starts the library with the settings and shows the sample positions.
 void StartTablebases();
@@ -162,6 +185,9 @@ constexpr int MAX_TB_COMPRESSION = 4;
 bool SetTablebaseFolder(const char* folder);
 
 // ---- Root moves kept out of the search (excluded_moves.cpp) ------------------------
+// The position the GUI has, and its side to move: the game's, without the
+// predicted reply the engine ponders on.
+u8 GuiPosition(Board& board);
 // A new game position: every move is searched again.
 void ResetRootMoves();
 // Before the engine's turn: the search gets the GUI's set for the game
@@ -189,6 +215,8 @@ constexpr int OPTION_SPIN = 0;
 constexpr int OPTION_CHECK = 1;
 constexpr int OPTION_BUTTON = 2;
 constexpr int OPTION_STRING = 3;
+// A file's path: a string in UCI, xboard's file chooser.
+constexpr int OPTION_FILE = 4;
 constexpr int SHOWN_IN_UCI = 1;
 constexpr int SHOWN_IN_XBOARD = 2;
 constexpr int OPTION_HASH = 0;
@@ -204,7 +232,11 @@ constexpr int OPTION_TRACE_LOG = 9;
 constexpr int OPTION_KIBITZ = 10;
 constexpr int OPTION_CHESS960 = 11;
 constexpr int OPTION_ANALYSIS_WHITE = 12;
-constexpr int ENGINE_OPTIONS = 13;
+constexpr int OPTION_LIMIT_STRENGTH = 13;
+constexpr int OPTION_ELO = 14;
+constexpr int OPTION_BOOK_FILE = 15;
+constexpr int OPTION_BEST_BOOK_MOVE = 16;
+constexpr int ENGINE_OPTIONS = 17;
 struct EngineOption {
   int nId;
   const char* szName;
@@ -222,8 +254,9 @@ int OptionValue(int id);
 const char* OptionText(int id);
 // A value in the option's range (a button's is ignored), applied or queued.
 void SetOption(int id, int value);
-// A string option's new text; false, with nothing changed, when it does not fit.
-bool SetOptionText(int id, const char* text);
+// A string or file option's new text; false, with the reason and nothing
+// changed, when the engine cannot take it.
+bool SetOptionText(int id, const char* text, char* reason, int size);
 
 // ---- Changes that wait for the search (pending_changes.cpp) ------------------------
 // The table's size, its clearing and the tablebases' restart never change

@@ -33,15 +33,6 @@ bool Contains(const MoveList& list, const Move& move) {
   return false;
 }
 
-// The position the GUI has, and its side to move: the game's, without the
-// predicted reply the engine ponders on.
-u8 GuiPosition(Board& board) {
-  board = GameBoard;
-  if (!bPonderReplyMade) return nSideToMove;
-  UnmakeMove(GameHistory[nGameMove - 1], board);
-  return nSideToMove ^ COLOR_MASK;
-}
-
 // The legal moves of the GUI's position; none when it has no playable one.
 u8 GuiLegalMoves(Board& board, MoveList& legal) {
   const u8 side = GuiPosition(board);
@@ -83,6 +74,13 @@ bool FindGuiMove(const char* word, const MoveList& legal, Board& board, u8 side,
 }
 
 }  // namespace
+
+u8 GuiPosition(Board& board) {
+  board = GameBoard;
+  if (!bPonderReplyMade) return nSideToMove;
+  UnmakeMove(GameHistory[nGameMove - 1], board);
+  return nSideToMove ^ COLOR_MASK;
+}
 
 void ResetRootMoves() {
   GameExcluded.nCount = 0;

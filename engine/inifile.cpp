@@ -1,6 +1,7 @@
 // Tharlen.ini: a handful of "key=value" lines read once at start-up. Keys
 // are matched at the start of a line without regard to case; any other line
 // is ignored, so comments need no syntax. The last line for a key wins.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -57,6 +58,46 @@ void SetThreads(const char* line) {
   std::printf("Error (threads takes a number from 1 to %d, keeping %d): %s\n", MAX_THREADS, nThreads, text);
 }
 
+// A path: up to the first blank, or, in double quotes, everything up to the
+// closing quote (C:\Chess\Gaviota Tables needs them for its blank).
+void ReadPath(const char* value, char* path, size_t size) {
+  const char* end;
+  if (*value == '"') {
+    ++value;
+    end = std::strchr(value, '"');
+    if (!end) end = value + std::strcspn(value, "\r\n");
+  } else {
+    end = value + std::strcspn(value, " \t\r\n");
+  }
+  const size_t length = std::min(static_cast<size_t>(end - value), size - 1);
+  std::memcpy(path, value, length);
+  path[length] = 0;
+}
+
+// A level from MIN_LIMIT_ELO to MAX_LIMIT_ELO; another value keeps the level
+// there was, with a message.
+void SetLimitElo(const char* line) {
+  const long long elo = ReadSettingNumber(line + 4);
+  if (elo >= MIN_LIMIT_ELO && elo <= MAX_LIMIT_ELO) {
+    nLimitElo = static_cast<int>(elo);
+    return;
+  }
+  char text[INPUT_LINE_SIZE];
+  CopyTrimmed(line, text, sizeof text);
+  std::printf("Error (elo takes a number from %d to %d, keeping %d): %s\n", MIN_LIMIT_ELO, MAX_LIMIT_ELO, nLimitElo,
+              text);
+}
+
+void SetBookFile(const char* line) {
+  char path[INPUT_LINE_SIZE];
+  ReadPath(line + 9, path, sizeof path);
+  char reason[INPUT_LINE_SIZE];
+  if (SetPolyglotBook(path, reason, sizeof reason)) return;
+  char text[INPUT_LINE_SIZE];
+  CopyTrimmed(line, text, sizeof text);
+  std::printf("Error (%s; the engine's own book plays): %s\n", reason, text);
+}
+
 }  // namespace
 
 // A power of two stays as it is; anything else becomes the smallest power of
@@ -102,14 +143,19 @@ void ReadIniFile() {
     } else if (StartsWith(line, "egtbcompressiontype=")) {
       nTablebaseCompression = static_cast<int>(ReadSettingNumber(line + 20));
     } else if (StartsWith(line, "egtbfolder=")) {
-      const char* value = line + 11;
-      const size_t length = std::strcspn(value, " \t\r\n");
-      std::memcpy(szTablebaseFolder, value, length);
-      szTablebaseFolder[length] = 0;
+      ReadPath(line + 11, szTablebaseFolder, sizeof szTablebaseFolder);
     } else if (StartsWith(line, "threads=")) {
       SetThreads(line);
     } else if (StartsWith(line, "analysiswhite=")) {
       bAnalysisFromWhite = line[14] == '1';
+    } else if (StartsWith(line, "limitstrength=")) {
+      bLimitStrength = line[14] == '1';
+    } else if (StartsWith(line, "elo=")) {
+      SetLimitElo(line);
+    } else if (StartsWith(line, "bookfile=")) {
+      SetBookFile(line);
+    } else if (StartsWith(line, "bestbookmove=")) {
+      bBestBookMove = line[13] == '1';
     }
   }
   std::fclose(file);

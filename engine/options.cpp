@@ -35,6 +35,10 @@ constexpr EngineOption EngineOptions[ENGINE_OPTIONS] = {
     {OPTION_CHESS960, "UCI_Chess960", OPTION_CHECK, 0, 1, SHOWN_IN_UCI},
     // A UCI GUI reads its scores from the side to move's view, always.
     {OPTION_ANALYSIS_WHITE, "Analysis Scores From White", OPTION_CHECK, 0, 1, SHOWN_IN_XBOARD},
+    {OPTION_LIMIT_STRENGTH, "UCI_LimitStrength", OPTION_CHECK, 0, 1, BOTH},
+    {OPTION_ELO, "UCI_Elo", OPTION_SPIN, MIN_LIMIT_ELO, MAX_LIMIT_ELO, BOTH},
+    {OPTION_BOOK_FILE, "Book File", OPTION_FILE, 0, 0, BOTH},
+    {OPTION_BEST_BOOK_MOVE, "Best Book Move", OPTION_CHECK, 0, 1, BOTH},
 };
 
 const EngineOption* FindOption(const char* name, int protocol) {
@@ -71,12 +75,22 @@ int OptionValue(int id) {
       return bChess960;
     case OPTION_ANALYSIS_WHITE:
       return bAnalysisFromWhite;
+    case OPTION_LIMIT_STRENGTH:
+      return bLimitStrength;
+    case OPTION_ELO:
+      return nLimitElo;
+    case OPTION_BEST_BOOK_MOVE:
+      return bBestBookMove;
     default:
       return 0;
   }
 }
 
-const char* OptionText(int id) { return id == OPTION_TB_PATH ? szTablebaseFolder : ""; }
+const char* OptionText(int id) {
+  if (id == OPTION_TB_PATH) return szTablebaseFolder;
+  if (id == OPTION_BOOK_FILE) return szPolyglotBook;
+  return "";
+}
 
 void SetOption(int id, int value) {
   switch (id) {
@@ -119,9 +133,23 @@ void SetOption(int id, int value) {
     case OPTION_ANALYSIS_WHITE:
       bAnalysisFromWhite = value;
       break;
+    case OPTION_LIMIT_STRENGTH:
+      bLimitStrength = value;
+      break;
+    case OPTION_ELO:
+      nLimitElo = value;
+      break;
+    case OPTION_BEST_BOOK_MOVE:
+      bBestBookMove = value;
+      break;
     default:
       break;
   }
 }
 
-bool SetOptionText(int id, const char* text) { return id == OPTION_TB_PATH && SetTablebaseFolder(text); }
+bool SetOptionText(int id, const char* text, char* reason, int size) {
+  if (id == OPTION_BOOK_FILE) return SetPolyglotBook(text, reason, size);
+  if (id == OPTION_TB_PATH && SetTablebaseFolder(text)) return true;
+  std::snprintf(reason, static_cast<size_t>(size), "the name is too long");
+  return false;
+}

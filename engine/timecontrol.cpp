@@ -17,6 +17,7 @@ int nMovesToGo = 0;
 int nThinkTime = 1000;
 int nPollMask = 8191;
 int nClockMs = -1;
+int nFixedMoveMs = 0;
 int nHardLimit = 0;
 int nMoveOverhead = DEFAULT_MOVE_OVERHEAD;
 
@@ -122,7 +123,21 @@ void SetMoveTime(int ms) {
   nPollMask = PollMaskForBudget(limit);
 }
 
+// With a fixed time per move the engine moves by then, less its margin; the
+// clock the GUI still sends stays the last word, so no move takes longer
+// than it allows.
 void AllocateTime() {
+  if (nFixedMoveMs > 0) {
+    const int clockMs = nClockMs;
+    SetMoveTime(nFixedMoveMs);
+    nClockMs = clockMs;
+    if (clockMs >= 0) {
+      const int longest = static_cast<int>(LongestMove(clockMs));
+      if (nHardLimit > longest) nHardLimit = nThinkTime = longest;
+      nPollMask = PollMaskForBudget(nThinkTime);
+    }
+    return;
+  }
   if (nClockMs < 0) return;
   SetBudget(nClockMs, nFischerInc, SessionMovesToGo());
 }

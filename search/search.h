@@ -117,6 +117,29 @@ void AspirationWindow(int previous, int& alpha, int& beta);
 int CheckTime(const SearchThread& t);
 
 
+// ---- Playing at a chosen strength (strength.cpp) -------------------------------------
+// The levels a GUI may choose (UCI_Elo), with the limit on (UCI_LimitStrength).
+// They hold for the engine's own moves; pondering and analysis stay at full
+// strength.
+constexpr int MIN_LIMIT_ELO = 1000;
+constexpr int MAX_LIMIT_ELO = 2000;
+constexpr int DEFAULT_LIMIT_ELO = 1500;
+extern int bLimitStrength;
+extern int nLimitElo;
+struct StrengthPlan {
+  u32 nNodes;   // the nodes a move may search (the iteration that reaches them is finished)
+  int nLines;   // the lines searched to choose among
+  int nSpread;  // how far below the best line a chosen line may score (centipawns)
+};
+StrengthPlan PlanForElo(int elo);
+// Of lines sorted best first, the index of the one a player of the level
+// plays: a mate found is always played, a line into a mate never.
+int ChooseLineForStrength(const SearchResult* lines, int count, int spread);
+// The time a move at a level takes of a budget: a natural share, varied.
+u32 PaceForStrength(u32 budget);
+// Fixes the level's draws (tests).
+void SeedStrength(uint64_t seed);
+
 // ---- Helper threads (helpers.cpp) --------------------------------------------------
 // Raised while the engine's thread stops its helpers.
 extern std::atomic<bool> bHelpersStop;

@@ -1,6 +1,8 @@
 // Iterative deepening with an aspiration window, and the time check that the
 // tree calls at every poll.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +102,11 @@ struct LineState {
 };
 std::vector<LineState> Lines;
 std::vector<LineState> Finished;
+// Lines searched besides those the GUI asked for: a search at a chosen
+// strength searches several to choose among, and shows the GUI's number.
+int nExtraLines = 0;
+// The search in progress found several lines an iteration.
+bool bSeveralLines = false;
 
 // The copy of the root position an iteration searches, with the state a new
 // iteration starts from.
@@ -203,6 +210,7 @@ void SortLines(std::vector<LineState>& lines) {
 // lines does, so that what was shown last and what is played are one set.
 int SearchLines(SearchThread& t, int nDepth, int count, const Board& board, u8 side, const Move* history, int moves,
                 const MoveList& excluded) {
+  bSeveralLines = true;
   if (nDepth == 1 || static_cast<int>(Lines.size()) != count) {
     Lines.assign(count, LineState{NO_SCORE, {}, {}});
     Finished.clear();
@@ -242,7 +250,7 @@ int SearchLines(SearchThread& t, int nDepth, int count, const Board& board, u8 s
   if (complete && t.nSearchThread == 0) {
     std::vector<SearchResult> shown;
     for (const LineState& line : Lines) shown.push_back(line.result);
-    PrintSearchLines(shown.data(), count, side);
+    PrintSearchLines(shown.data(), std::min(count, nMultiPV), side);
   }
   return t.nPrevScore;
 }
@@ -253,7 +261,8 @@ int SearchPosition(SearchThread& t, int nDepth, const Board& board, u8 side, con
                    const MoveList& excluded) {
   // Helpers search the best line only.
   int lines = 1;
-  if (t.nSearchThread == 0 && nMultiPV > 1) lines = std::min(nMultiPV, AllowedRootMoves(board, side, excluded));
+  const int wanted = std::max(nMultiPV, nExtraLines);
+  if (t.nSearchThread == 0 && wanted > 1) lines = std::min(wanted, AllowedRootMoves(board, side, excluded));
   if (lines > 1) return SearchLines(t, nDepth, lines, board, side, history, moves, excluded);
   PrepareIteration(t, board, side, history, moves);
   t.RootExclusions.nCount = excluded.nCount;
@@ -261,17 +270,55 @@ int SearchPosition(SearchThread& t, int nDepth, const Board& board, u8 side, con
   return SearchBestLine(t, nDepth);
 }
 
+namespace {
+
+// At a chosen strength the engine plays the line a player of that level
+// would choose among the last whole set of lines.
+int ChooseAtStrength(int spread, int score) {
+  if (!bSeveralLines || Finished.size() < 2) return score;
+  std::vector<SearchResult> results;
+  for (const LineState& line : Finished) results.push_back(line.result);
+  const LineState& chosen = Finished[ChooseLineForStrength(results.data(), static_cast<int>(results.size()), spread)];
+  SearchThread& t = MainThread;
+  t.nPrevScore = chosen.nPrevScore;
+  t.SavedPV = t.RootPV = chosen.saved;
+  t.BestResult = chosen.result;
+  t.mvBest = t.SavedPV.aMoves[0];
+  return chosen.result.nScore;
+}
+
+// A move found early is not sent at once: the engine takes a natural share
+// of its time, reading its input meanwhile, so that a stop or a move-now
+// still ends the wait.
+void WaitToPace() {
+  if (nThinkTime == NO_TIME_LIMIT) return;
+  const u32 target = std::min(PaceForStrength(static_cast<u32>(nThinkTime)), static_cast<u32>(nHardLimit));
+  while (!Stopped() && nEngineMode == ENGINE_THINKING &&
+         GetTickCount() - nStartTicks - nPonderTicks < target) {
+    PollInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
 int Think() {
   StartSearchClock();
   EnterSearchMode();
   const int legalMoves = AllowedRootMoves(GameBoard, nSideToMove, ExcludedRootMoves);
   const SearchThread& t = MainThread;
+  // At a chosen strength the engine's own move searches alone, a few lines,
+  // as many nodes as the level allows.
+  const bool limited = bLimitStrength && nEngineMode == ENGINE_THINKING;
+  const StrengthPlan plan = PlanForElo(nLimitElo);
+  nExtraLines = limited ? plan.nLines : 0;
+  bSeveralLines = false;
   // A new search: the entries it stores are the newest. The helpers of the
   // last one have stopped before the age changes; this search's start with
   // its first iteration.
   StopHelpers();
   ++wHashAge;
-  if (nThreads > 1 && !Stopped()) StartHelpers();
+  if (nThreads > 1 && !limited && !Stopped()) StartHelpers();
   int v = SearchGamePosition(1);
   bool mateSeen = false;
   for (;;) {
@@ -292,6 +339,7 @@ int Think() {
         mateSeen = false;
       }
     }
+    if (limited && t.nNodes >= plan.nNodes) break;
     if (++nIterDepth > nDepthLimit) {
       StopHelpers();
       if (!thinking) WaitAtDepthLimit();
@@ -300,6 +348,11 @@ int Think() {
     v = SearchGamePosition(nIterDepth);
   }
   LetHelpersStop();
+  nExtraLines = 0;
+  if (limited && nEngineCommand != COMMAND_ABORT) {
+    v = ChooseAtStrength(plan.nSpread, v);
+    if (nEngineCommand == COMMAND_NONE) WaitToPace();
+  }
   return v;
 }
 

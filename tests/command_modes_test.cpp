@@ -60,7 +60,12 @@ const ModeCase kCases[] = {
     {"perft 2", T, NONE, 0, "perft command not handled while engine is thinking\n> "},
     {"eval", A, NONE, 0, "eval command not handled while engine is analyzing\n> "},
     {"go", P, NONE, 0, "go command not handled while engine is thinking\n> "},
-    {"hint", A, NONE, 0, "hint command not handled while engine is analyzing\n> "},
+    // hint and bk never disturb a search: a hint while the engine thinks
+    // comes after its move, one while it analyses before any line has none.
+    {"hint", A, NONE, 0, ""},
+    {"hint", T, NONE, 0, ""},
+    {"bk", T, NONE, 0, "\tno book moves\n\n"},
+    {"bk", P, NONE, 0, "\tno book moves\n\n"},
     {"post", T, NONE, 0, ""},
     {"post", I, NONE, 0, "> "},
     {"nopost", A, NONE, 0, "nopost command not handled while engine is analyzing\n> "},

@@ -141,8 +141,8 @@ TEST(Play, AnalysisWithoutLegalMovesWaitsForCommands) {
   engine.Send("analyze");
   EXPECT_TRUE(engine.WaitFor("<no legal moves ... waiting for command>\n"));
   engine.Send("hint");
-  EXPECT_TRUE(engine.WaitFor("hint command not handled while engine is analyzing\n"));
   EXPECT_TRUE(engine.WaitFor("<no legal moves ... waiting for command>\n"));
+  EXPECT_EQ(engine.process->Output().find("Hint"), std::string::npos);
   engine.Send("exit");
   engine.Send("eval");
   EXPECT_TRUE(engine.WaitFor("static evaluation of R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 0"));

@@ -38,6 +38,10 @@ const std::string kFeatures =
     "feature option=\"Trace Log -check 0\"\n"
     "feature option=\"Kibitz -check 0\"\n"
     "feature option=\"Analysis Scores From White -check 0\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 1500 1000 2000\"\n"
+    "feature option=\"Book File -file \"\n"
+    "feature option=\"Best Book Move -check 0\"\n"
     "feature done=1\n";
 
 // Output after start-up (everything from the first prompt on).
@@ -57,21 +61,21 @@ struct TranscriptCase {
 const TranscriptCase kTranscripts[] = {
     {"ProtoverOtherVersionPrintsOnlyPrompt", "protover 1\n", "> > "},
     {"XboardSilencesPrompts", "xboard\nnew\nforce\nhard\n", "> "},
-    {"StAndSdAreRefusedEvenWhenIdle", "st 10\nsd 4\n",
-     "> st command not handled while engine is thinking\n> sd command not handled while engine is thinking\n> "},
+    {"StAndSdAreTaken", "st 10\nsd 4\n", "> > > "},
     {"IllegalMoveText", "e2e5\n", "> Illegal move: e2e5\n> "},
     {"UndoWithEmptyHistory", "undo\n", "> No moves to undo!\n> "},
     {"ShortSetboardIsInvalid", "setboard\nsetboard \n", "> Invalid command: setboard\n> Invalid command: setboard\n> "},
     {"UpdateOutsideAnalysisIsSilent", ".\n", "> "},
     {"GoPrintsNoPromptWhenForcedAway", "force\n", "> > "},
     {"UnsupportedCommandsOnlyPrompt", "otim 100\nping 1\nname someone\nrating 2000 1800\n", "> > > > > "},
-    {"HintOnlyPrompts", "hint\n", "> > "},
+    {"HintOfAMate", "setboard 7k/8/6K1/8/8/8/8/R7 w - - 0 1\nhint\n", "> > Hint: a1a8\n> "},
+    {"NoHintWithoutALegalMove", "setboard R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1\nhint\n", "> > > "},
     {"LevelAndTimePrompt", "level 40 5 0\ntime 30000\n", "> > > "},
     // A word that is no command is a move only in a move's form.
     {"UnknownCommand", "xboard\nfrobnicate\n", "> Error (unknown command): frobnicate\n"},
     {"UnknownCommandPrompts", "frobnicate\n", "> Error (unknown command): frobnicate\n> "},
-    {"CommandsOfFeaturesNotAnnounced", "xboard\nsetscore 100 5\nlift e2\nbk\n",
-     "> Error (unknown command): setscore\nError (unknown command): lift\nError (unknown command): bk\n"},
+    {"CommandsOfFeaturesNotAnnounced", "xboard\nsetscore 100 5\nlift e2\n",
+     "> Error (unknown command): setscore\nError (unknown command): lift\n"},
     {"AlgebraicMoveIsNoMoveForm", "xboard\nNf3\ne4\n",
      "> Error (unknown command): Nf3\nError (unknown command): e4\n"},
     {"CastlingFormsAreMoves", "xboard\nO-O\nO-O-O\n0-0\n0-0-0\n",

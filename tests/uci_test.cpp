@@ -96,6 +96,10 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name MultiPV type spin default 1 min 1 max 256",
       "option name Trace Log type check default false",
       "option name UCI_Chess960 type check default false",
+      "option name UCI_LimitStrength type check default false",
+      "option name UCI_Elo type spin default 1500 min 1000 max 2000",
+      "option name Book File type string default <empty>",
+      "option name Best Book Move type check default false",
   };
   ASSERT_EQ(uci.size(), options.size() + 3);
   for (size_t i = 0; i < options.size(); ++i) EXPECT_EQ(uci[2 + i], options[i]);

@@ -12,7 +12,8 @@ namespace {
 
 // The settings file gives the values the dialog starts with.
 TEST(XboardOptions, FeatureLinesShowTheSettingsFileValues) {
-  XboardEngine engine("logfile=1\nkibitz=1\negtbcompressiontype=2\nanalysiswhite=1\n");
+  XboardEngine engine(
+      "logfile=1\nkibitz=1\negtbcompressiontype=2\nanalysiswhite=1\nlimitstrength=1\nelo=1200\nbestbookmove=1\n");
   engine.Send("protover 2");
   EXPECT_TRUE(engine.WaitFor("feature exclude=1\n"
                              "feature option=\"Clear Hash -button\"\n"
@@ -23,6 +24,10 @@ TEST(XboardOptions, FeatureLinesShowTheSettingsFileValues) {
                              "feature option=\"Trace Log -check 1\"\n"
                              "feature option=\"Kibitz -check 1\"\n"
                              "feature option=\"Analysis Scores From White -check 1\"\n"
+                             "feature option=\"UCI_LimitStrength -check 1\"\n"
+                             "feature option=\"UCI_Elo -spin 1200 1000 2000\"\n"
+                             "feature option=\"Book File -file \"\n"
+                             "feature option=\"Best Book Move -check 1\"\n"
                              "feature done=1\n"));
 }
 

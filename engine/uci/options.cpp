@@ -58,7 +58,7 @@ void PrintOption(const EngineOption& option) {
   switch (option.nType) {
     case OPTION_SPIN:
       SendLine("option name %s type spin default %d min %d max %d", option.szName, value, option.nMin,
-                  option.nMax);
+               option.nMax);
       break;
     case OPTION_CHECK:
       SendLine("option name %s type check default %s", option.szName, value ? "true" : "false");
@@ -76,7 +76,13 @@ void PrintOption(const EngineOption& option) {
 
 void SetString(const EngineOption& option, const char* value) {
   const char* text = std::strcmp(value, EMPTY_STRING) == 0 ? "" : value;
-  if (!SetOptionText(option.nId, text)) BadValue(option.szName, "so long", "a shorter path");
+  char reason[INPUT_LINE_SIZE];
+  if (SetOptionText(option.nId, text, reason, sizeof reason)) return;
+  if (option.nId == OPTION_BOOK_FILE) {
+    SendLine("info string %s: %s; the engine's own book plays", text, reason);
+  } else {
+    BadValue(option.szName, "so long", "a shorter path");
+  }
 }
 
 }  // namespace
@@ -102,6 +108,7 @@ void SetUciOption(const char* text) {
       if (nEngineMode == ENGINE_IDLE) ApplyPendingOptions();
       break;
     case OPTION_STRING:
+    case OPTION_FILE:
       SetString(*option, value);
       break;
     case OPTION_CHECK:

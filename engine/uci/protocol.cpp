@@ -67,6 +67,11 @@ void CommandStop() {
 // on, under the clock from now on.
 void CommandPonderHit() {
   if (nEngineMode != ENGINE_PONDERING) return;
+  // At a chosen strength the move is searched at that strength, afresh.
+  if (bLimitStrength) {
+    RestartPonderHitAtStrength();
+    return;
+  }
   nPonderTicks = TicksSince(nStartTicks);
   nEngineMode = ENGINE_THINKING;
 }

@@ -40,6 +40,9 @@ constexpr const char* GoKeywords[] = {"searchmoves", "ponder", "wtime", "btime",
 GoRequest Request;
 bool bRequested = false;
 bool bStopRequested = false;
+// A ponder hit at a chosen strength: the ponder search, at full strength,
+// gives way to a search of the engine's own move at that strength.
+bool bPonderHitRestart = false;
 
 // The value after a keyword; false, with a message, when none stands there.
 bool ReadValue(const char*& p, const char* keyword, long long& value) {
@@ -153,13 +156,8 @@ bool TryBookMove(const GoRequest& go) {
   if (!bOwnBook || !go.bGameClock || go.bLimited || go.bInfinite || go.bPonder || nGameMove >= BOOK_PLY_LIMIT) {
     return false;
   }
-  PositionToFen(GameBoard, nSideToMove, szBookKey);
-  ProbeBook();
-  if (!szBookFrom[0]) return false;
-  char text[8];
-  std::snprintf(text, sizeof text, "%c%c%c%c", szBookFrom[0] | 0x20, szBookFrom[1], szBookTo[0] | 0x20, szBookTo[1]);
   Move move{};
-  if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
+  if (!FindBookMove(GameBoard, nSideToMove, move) || RootMoveExcluded(move)) return false;
   char shown[16];
   SendLine("info string book move %s", UciMoveText(shown, move));
   SendLine("bestmove %s", shown);
@@ -312,8 +310,18 @@ void RunUciSearch() {
   nEngineMode = go.bInfinite ? ENGINE_ANALYZING : ENGINE_IDLE;
   nEngineCommand = go.bPonder ? COMMAND_PONDER : COMMAND_NONE;
   LastPrinted = SearchResult{};
+  bPonderHitRestart = false;
   RunSearch();
   if ((nEngineMode == ENGINE_ANALYZING || nEngineMode == ENGINE_PONDERING) && !bStopRequested) WaitForStop();
+  if (bPonderHitRestart && !bStopRequested) {
+    bPonderHitRestart = false;
+    GoRequest own = go;
+    own.bPonder = false;
+    SetLimits(own);
+    nEngineMode = ENGINE_IDLE;
+    nEngineCommand = COMMAND_NONE;
+    RunSearch();
+  }
   SendBestMove();
   ClearLimits();
 }
@@ -335,5 +343,11 @@ void PrintUciInfo(const SearchThread& t, int score, const char* mark) {
 }
 
 void PrintUciLines(const SearchResult* lines, int count) {
-  for (int i = 0; i < count; ++i) PrintInfoLine(lines[i], i + 1);
+  for (int i = 0; i < count; ++i) PrintInfoLine(lines[i], count > 1 ? i + 1 : 0);
+}
+
+void RestartPonderHitAtStrength() {
+  bPonderHitRestart = true;
+  nEngineCommand = COMMAND_ABORT;
+  nEngineMode = ENGINE_THINKING;
 }

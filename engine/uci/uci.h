@@ -32,6 +32,9 @@ void SetUciPosition(const char* text);
 char* UciMoveText(char* buffer, const Move& move);
 int UciSearchRequested();
 void RunUciSearch();
+// ponderhit at a chosen strength: the ponder search stops and the engine's
+// move is searched anew at that strength.
+void RestartPonderHitAtStrength();
 // quit or the end of input during a search: the move found so far, as stop
 // would have sent it.
 void SendBestMoveBeforeQuitting();

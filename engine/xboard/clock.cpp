@@ -1,5 +1,7 @@
-// xboard's clock commands: level sets the time control, time gives the
-// engine's clock before each of its moves, otim the opponent's.
+// xboard's clock commands: level sets the time control, st a fixed time per
+// move instead, time gives the engine's clock before each of its moves (and
+// stays the last word with st), otim the opponent's; sd caps the depth of
+// the engine's searches.
 #include <cstring>
 
 #include "engine/xboard/xboard.h"
@@ -41,6 +43,7 @@ void HandleLevel() {
     nLevelMoves = static_cast<int>(moves < MAX_LEVEL_MOVES ? moves : MAX_LEVEL_MOVES);
     if (increment > MAX_INCREMENT_MS) increment = MAX_INCREMENT_MS;
     nFischerInc = static_cast<int>(increment * INCREMENT_FACTOR / 1000);
+    nFixedMoveMs = 0;  // the ordinary clock again
   }
   if (nEngineMode != ENGINE_THINKING) PrintPrompt();
   LogPrint("< Finished level, nFischerInc = %d, nLevelMoves = %d\n", nFischerInc, nLevelMoves);
@@ -68,4 +71,41 @@ void HandleOpponentTime() {
   // The opponent's clock plays no part in the engine's budget.
   LogPrint("< %s not supported\n", szCommand);
   if (nEngineMode != ENGINE_THINKING) PrintPrompt();
+}
+
+namespace {
+
+// "Error (reason): the command line".
+void RefuseClockLine(const char* reason) {
+  char line[INPUT_LINE_SIZE];
+  CopyTrimmed(szInputLine, line, sizeof line);
+  Report("Error (%s): %s\n", reason, line);
+}
+
+}  // namespace
+
+// st SECONDS: every move gets that long (fractions such as 2.5 are fine).
+void HandleMoveTime() {
+  const char* p = CommandArguments();
+  long long ms = 0;
+  char rest[INPUT_LINE_SIZE];
+  if (!ReadSecondsAsMs(p, ms) || ms <= 0 || ReadWord(p, rest, sizeof rest)) {
+    RefuseClockLine("st takes a time in seconds, more than 0");
+  } else {
+    nFixedMoveMs = static_cast<int>(ms < MAX_CLOCK_CS * 10 ? ms : MAX_CLOCK_CS * 10);
+  }
+  CommandDone("st");
+}
+
+int nXboardDepth = 0;
+
+// sd DEPTH: no search of a move goes deeper (analysis is not limited).
+void HandleDepth() {
+  long long depth = 0;
+  if (!ReadOnlyInteger(CommandArguments(), depth) || depth < 1) {
+    RefuseClockLine("sd takes a depth, at least 1");
+  } else {
+    nXboardDepth = static_cast<int>(depth < MAX_PLY ? depth : MAX_PLY);
+  }
+  CommandDone("sd");
 }

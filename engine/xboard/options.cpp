@@ -19,6 +19,9 @@ void SendOptionFeature(const EngineOption& option) {
     case OPTION_CHECK:
       std::printf("feature option=\"%s -check %d\"\n", option.szName, value);
       break;
+    case OPTION_FILE:
+      std::printf("feature option=\"%s -file %s\"\n", option.szName, OptionText(option.nId));
+      break;
     default:
       std::printf("feature option=\"%s -button\"\n", option.szName);
       break;
@@ -82,6 +85,12 @@ void CommandOption() {
   if (!option) {
     std::snprintf(reason, sizeof reason, "no option named %s", name[0] ? name : "(none)");
     RefuseOption(reason);
+  } else if (option->nType == OPTION_FILE) {
+    char why[INPUT_LINE_SIZE];
+    if (!SetOptionText(option->nId, value, why, sizeof why)) {
+      std::snprintf(reason, sizeof reason, "%s; the engine's own book plays", why);
+      RefuseOption(reason);
+    }
   } else if (!ReadOptionValue(*option, hasValue, value, number, reason, sizeof reason)) {
     RefuseOption(reason);
   } else {

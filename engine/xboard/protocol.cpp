@@ -82,6 +82,7 @@ void CommandNew() {
   StartNewGame();
   bPositionInvalid = 0;
   nFischerInc = 0;
+  nXboardDepth = 0;
   nComputerSide = BLACK;
   bCommandPending = 0;
   PromptUnlessAnalyzing();
@@ -230,16 +231,6 @@ void CommandMoveNow() {
   Finished("?");
 }
 
-void CommandHint() {
-  if (Analyzing()) {
-    RefuseCommand();
-    PrintPrompt();
-    return;
-  }
-  LogPrint("< hint not supported\n");
-  PrintPrompt();
-}
-
 void CommandUndo() {
   if (nGameMove == 0) {
     std::printf("No moves to undo!\n");
@@ -340,13 +331,18 @@ void PonderResult(const Move& move) {
     return;
   }
   LogPrint("Ponder hit!\n");
+  if (bLimitStrength) {
+    // At a chosen strength the move is searched at that strength, afresh:
+    // the ponder search gives way as after a miss.
+    nEngineCommand = COMMAND_MOVE_NOW;
+    bCommandPending = 0;
+    return;
+  }
   nPonderTicks = GetTickCount() - nStartTicks;
   nEngineMode = ENGINE_THINKING;
   AllocateTime();
-  if (!bOwnBook) return;
-  PositionToFen(GameBoard, nSideToMove, szBookKey);
-  ProbeBook();
-  if (szBookFrom[0]) {
+  Move book{};
+  if (FindBookMove(GameBoard, nSideToMove, book)) {
     nEngineCommand = COMMAND_ABORT;
     bBookMove = 1;
   }
@@ -456,10 +452,9 @@ void HandleCommand() {
   else if (is("force") || is("white") || is("black") || is("playother")) CommandSides(c);
   else if (is("?")) CommandMoveNow();
   else if (is("hint")) CommandHint();
-  else if (is("st") || is("sd")) {
-    RefuseCommand();
-    PrintPrompt();
-  }
+  else if (is("bk")) CommandBook();
+  else if (is("st")) HandleMoveTime();
+  else if (is("sd")) HandleDepth();
   else if (is("level")) HandleLevel();
   else if (is("time")) HandleTime();
   else if (is("undo")) CommandUndo();

@@ -1,10 +1,8 @@
 // The engine's turn: a book move, or a search that thinks, ponders or
 // analyses; then the move is reported and played, results are announced and
 // the next ponder search is prepared.
-#include <cctype>
 #include <cstring>
 
-#include "book/book.h"
 #include "engine/xboard/xboard.h"
 #include "search/search.h"
 
@@ -16,22 +14,15 @@ int bPonderRestart = 0;
 constexpr int MATE_IN_ONE = MATE_SCORE - 1;
 
 bool TryBookMove() {
-  szBookFrom[0] = szBookTo[0] = 0;
-  if (!bOwnBook || nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER ||
-      nGameMove >= BOOK_PLY_LIMIT) {
+  if (nEngineMode == ENGINE_ANALYZING || nEngineCommand == COMMAND_PONDER || nGameMove >= BOOK_PLY_LIMIT) {
     return false;
   }
-  PositionToFen(GameBoard, nSideToMove, szBookKey);
-  ProbeBook();
-  if (!szBookFrom[0]) return false;
-  bBookMove = 1;
-  char text[8];
-  std::snprintf(text, sizeof text, "%s%s", szBookFrom, szBookTo);
-  for (char* p = text; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   Move move{};
-  // A book line that names no legal move here, or a move the GUI keeps out,
-  // is not followed; the engine searches instead.
-  if (!FindMoveByText(GameBoard, nSideToMove, text, move) || RootMoveExcluded(move)) return false;
+  if (!FindBookMove(GameBoard, nSideToMove, move)) return false;
+  bBookMove = 1;
+  // A move the GUI keeps out is not played from the book; the engine
+  // searches instead.
+  if (RootMoveExcluded(move)) return false;
   MainThread.mvBest = move;
   char line[32];
   MoveToText(line, move, 1);
@@ -91,6 +82,7 @@ bool ReportAndPlay(int score) {
   LogPrint("< %s, nFifty=%d\n", line, Fifty(GameBoard));
   if (score == MATE_IN_ONE) Report("%s {Checkmate}\n", nComputerSide == WHITE ? "1-0" : "0-1");
   AnnounceGameDraw();
+  AnswerHintAfterMove();
   return true;
 }
 
@@ -175,7 +167,10 @@ void PlayEngineTurn() {
     LogPrint("< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d\n", nThinkTime, nHardLimit, nClockMs,
              nMovesToGo);
   }
+  // sd caps the engine's own searches, pondering included; analysis goes on.
+  nDepthLimit = nEngineMode != ENGINE_ANALYZING && nXboardDepth ? nXboardDepth : MAX_PLY;
   const int score = RunSearch();
+  nDepthLimit = MAX_PLY;
   const bool stopped = nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT;
   const Line& RootPV = MainThread.RootPV;
   const bool noMoves = RootPV.nCount == 0 && MainThread.SavedPV.nCount == 0 && !stopped;

@@ -45,6 +45,10 @@ void CommandOption();
 void HandleLevel();
 void HandleTime();
 void HandleOpponentTime();
+void HandleMoveTime();
+void HandleDepth();
+// The depth sd set for the engine's searches (0: none); new removes it.
+extern int nXboardDepth;
 
 // ---- Root moves the GUI keeps out (../excluded_moves.cpp) -------------------------
 // exclude MOVE|all (exclude nonzero) and include MOVE|all.
@@ -71,6 +75,14 @@ void RestartPonderSearch();
 // Takes the predicted reply back when it stands on the board; false when
 // none does.
 bool TakeBackPonderReply();
+
+// ---- hint and bk (hint.cpp, book_moves.cpp) ------------------------------------------
+// hint: "Hint: MOVE", the move the engine expects the GUI's side to play.
+void CommandHint();
+// A hint asked for while the engine thought comes once its move is out.
+void AnswerHintAfterMove();
+// bk: the book's moves in the GUI's position with their shares.
+void CommandBook();
 
 // ---- Thinking output (thinking_output.cpp) --------------------------------------------
 // A search line in the protocol's thinking form: depth, score, time, nodes

@@ -1,0 +1,90 @@
+// Playing at a chosen strength. The level (an Elo figure) sets how many
+// nodes the engine may search for its move and how far from the best line
+// it may stray: it searches several lines, and of those that lose at most
+// the level's spread against the best one it plays the one that scores best
+// once each score gets a random push of up to that spread. A weaker level
+// sees less deep, so it misses tactics further down the tree, and its quiet
+// moves are less exact; it never misses a mate it has found, never walks
+// into a mate it has seen, and never gives away more than its spread on
+// what it has seen (a hanging queen is far beyond any spread). Levels
+// between the rows of the table are interpolated.
+#include <algorithm>
+#include <cmath>
+
+#include "search/search.h"
+
+int bLimitStrength = 0;
+int nLimitElo = DEFAULT_LIMIT_ELO;
+
+namespace {
+
+struct LevelRow {
+  int nElo;
+  u32 nNodes;
+  int nSpread;  // centipawns
+};
+
+constexpr LevelRow LevelRows[] = {
+    {1000, 60, 260},   {1200, 180, 200},  {1400, 600, 150},  {1600, 2500, 100},
+    {1800, 10000, 60}, {2000, 40000, 30},
+};
+
+// Lines searched to choose among.
+constexpr int LEVEL_LINES = 4;
+// A level's share of the budget it takes, in percent, varied from move to
+// move by up to half as much again either way.
+constexpr int PACE_PERCENT = 50;
+
+uint64_t uStrengthRandom = 0x9E3779B97F4A7C15ull;
+
+// splitmix64
+uint64_t NextRandom() {
+  uint64_t z = (uStrengthRandom += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int Interpolate(int elo, int low, int high, int lowValue, int highValue) {
+  return lowValue + (highValue - lowValue) * (elo - low) / (high - low);
+}
+
+}  // namespace
+
+StrengthPlan PlanForElo(int elo) {
+  elo = std::clamp(elo, MIN_LIMIT_ELO, MAX_LIMIT_ELO);
+  const LevelRow* row = LevelRows;
+  while (row[1].nElo < elo) ++row;
+  const LevelRow& next = row[1];
+  StrengthPlan plan;
+  // Nodes grow geometrically between rows: interpolate the logarithm.
+  const double share = static_cast<double>(elo - row->nElo) / (next.nElo - row->nElo);
+  plan.nNodes = static_cast<u32>(std::lround(row->nNodes * std::pow(static_cast<double>(next.nNodes) / row->nNodes, share)));
+  plan.nSpread = Interpolate(elo, row->nElo, next.nElo, row->nSpread, next.nSpread);
+  plan.nLines = LEVEL_LINES;
+  return plan;
+}
+
+void SeedStrength(uint64_t seed) { uStrengthRandom = seed; }
+
+int ChooseLineForStrength(const SearchResult* lines, int count, int spread) {
+  if (count <= 1 || lines[0].nScore >= MATE_SHOWN) return 0;
+  int chosen = 0;
+  long long chosenValue = -1000000;
+  for (int i = 0; i < count; ++i) {
+    const int score = lines[i].nScore;
+    if (!lines[i].pv.nCount || score <= -MATE_SHOWN || lines[0].nScore - score > spread) continue;
+    const long long value = static_cast<long long>(score) * 1024 + static_cast<long long>(NextRandom() % (1024ull * (spread + 1)));
+    if (value > chosenValue) {
+      chosen = i;
+      chosenValue = value;
+    }
+  }
+  return chosen;
+}
+
+u32 PaceForStrength(u32 budget) {
+  const u32 low = budget * (PACE_PERCENT / 2) / 100;
+  const u32 spread = budget * PACE_PERCENT / 100;
+  return low + (spread ? static_cast<u32>(NextRandom() % (spread + 1)) : 0);
+}
