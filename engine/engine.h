@@ -143,6 +143,8 @@ void FindDataFolder();
 // folder has the file, else the data folder's copy when there is one, else the
 // name again.
 const char* DataFilePath(const char* name, char* path, size_t size);
+// The same for a folder (the logs, the tablebases).
+const char* DataFolderPath(const char* name, char* path, size_t size);
 // Hands the book the paths of its files.
 void FindBookFiles();
 // An installed engine with no tablebase folder set uses Debian's tables of the

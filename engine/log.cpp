@@ -13,10 +13,14 @@ FILE* LogFile = nullptr;
 
 namespace {
 
+// The working folder's logs, or the data folder's when only that one has
+// them; else a new one in the working folder.
 void OpenLog(const char* mode) {
-  MakeDirectory("logs");  // an existing folder is fine
-  char name[64];
-  std::snprintf(name, sizeof name, "logs/Tharlen-%ld.log", static_cast<long>(std::time(nullptr)));
+  char found[DATA_PATH_SIZE];
+  const char* folder = DataFolderPath("logs", found, sizeof found);
+  if (folder != found) MakeDirectory("logs");  // an existing folder is fine
+  char name[DATA_PATH_SIZE + 32];
+  std::snprintf(name, sizeof name, "%s/Tharlen-%ld.log", folder, static_cast<long>(std::time(nullptr)));
   LogFile = std::fopen(name, mode);
   if (LogFile) return;
   bLogging = 0;

@@ -95,6 +95,7 @@ if [ "$mode" = deb ]; then
   check "every path lies under /usr" bash -c '! grep -vE "^\./(usr/.*)?$" <<<"$1"' _ "$files"
   check "everything belongs to root:root" bash -c '! awk "{ print \$2 }" <<<"$1" | grep -vqx root/root' _ "$listing"
   check "the engine is executable by all" grep -qE '^-rwxr-xr-x .* \./usr/games/tharlen$' <<<"$listing"
+  check "tharlen-uci is a link to the engine" grep -qE ' \./usr/games/tharlen-uci -> tharlen$' <<<"$listing"
   check "tharlen-bookc.6.gz leads to the engine's page" \
     grep -qE ' \./usr/share/man/man6/tharlen-bookc\.6\.gz -> tharlen\.6\.gz$' <<<"$listing"
 fi
@@ -170,12 +171,17 @@ check "with only a book of its own the engine reads the installed Tharlen.ini" \
   bash -c '! grep -qF "initialization file not found" <<<"$1"' _ "$out"
 
 # The same engine speaks UCI to a GUI whose first word is uci; the UCI
-# plugin file starts it the same way.
+# plugin file starts it through its second name, so that an interface that
+# keeps one entry per command lists both.
 uci_plugin="$prefix/share/games/plugins/uci/tharlen.eng"
 out="$(run_engine "$empty" $'uci\nquit\n')"
 check "the installed engine answers uci" has_line "$out" "uciok"
-check "the UCI plugin file names the installed engine" \
-  [ "$(cat "$uci_plugin" 2>/dev/null)" = "$expected_plugin" ]
+check "the UCI plugin file names the installed engine's second name" \
+  [ "$(cat "$uci_plugin" 2>/dev/null)" = "${expected_plugin/games\/tharlen/games/tharlen-uci}" ]
+check "the second name is the engine" [ "$(readlink "$prefix/games/tharlen-uci")" = tharlen ]
+out="$(cd "$empty" && printf 'uci\nquit\n' | $emulator "$prefix/games/tharlen-uci" 2>&1)"
+check "started by its second name the engine answers uci and finds its data" \
+  bash -c 'grep -qx uciok <<<"$1" && ! grep -qF "initialization file not found" <<<"$1"' _ "$out"
 
 # An install that lacks a file behaves as an engine that was never
 # installed: without any Tharlen.ini it says so, as it always has.
