@@ -35,11 +35,13 @@ int PathKind(const char* path, uint64_t* size);
 bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset);
 
 // ---- Standard input and output ---------------------------------------------------
-// Standard output unbuffered, and a vanished reader never kills the engine
-// with a signal halfway through a line.
+// Standard output unbuffered, and no signal of the interface ends the engine:
+// neither a vanished reader halfway through a line nor the interrupt an
+// xboard-type GUI sends before it has read that the engine wants none
+// (sigint=0), which may come while the engine is still starting.
 void PrepareStandardOutput();
 // Prepares standard input; true when it is a pipe or a file, false when it
-// is a console a person types into. Ctrl+C is ignored from then on.
+// is a console a person types into.
 bool SetUpStandardInput();
 // Waits for input and reads what there is, at most `size` bytes: the number
 // read, 0 at the end of input, -1 when the read failed.

@@ -59,12 +59,10 @@ bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
 void PrepareStandardOutput() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
 }
 
-bool SetUpStandardInput() {
-  std::signal(SIGINT, SIG_IGN);
-  return !isatty(STDIN_FILENO);
-}
+bool SetUpStandardInput() { return !isatty(STDIN_FILENO); }
 
 int ReadStandardInput(char* buffer, int size) {
   ssize_t n;

@@ -68,12 +68,14 @@ bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
   return std::fread(buffer, 1, size, file) == size;
 }
 
-void PrepareStandardOutput() { setvbuf(stdout, nullptr, _IONBF, 0); }
+void PrepareStandardOutput() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  std::signal(SIGINT, SIG_IGN);
+}
 
 // A console gets neither window nor mouse events in its input queue, and
 // whatever was typed before the engine started is dropped.
 bool SetUpStandardInput() {
-  std::signal(SIGINT, SIG_IGN);
   hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (!GetConsoleMode(hStdInput, &mode)) return true;
