@@ -197,6 +197,15 @@ void ReadAndHandleCommand(int block) {
   // lose it.
   if (bCommandPending) return;
   const int result = ReadCommandLine(block);
-  if (result < 0) QuitEngine();
-  if (result > 0) DispatchCommand();
+  if (result < 0 && bUci && nEngineMode != ENGINE_IDLE) {
+    // The GUI is gone in the middle of a UCI search: it ends as at quit,
+    // with its bestmove.
+    std::snprintf(szInputLine, sizeof szInputLine, "quit\n");
+    std::snprintf(szCommand, sizeof szCommand, "quit");
+    DispatchCommand();
+  } else if (result < 0) {
+    QuitEngine();
+  } else if (result > 0) {
+    DispatchCommand();
+  }
 }

@@ -112,7 +112,6 @@ void WaitAtDepthLimit() {
 }
 
 void QuitEngine() {
-  if (bUci) SendBestMoveBeforeQuitting();
   EndHelperThreads();
   FreeHashTable();
   if (bLogging) CloseLogFile();

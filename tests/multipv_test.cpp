@@ -241,31 +241,38 @@ TEST_P(MultiPvRanks, EveryDepthRanksItsLinesAndTheFirstIsPlayed) {
 INSTANTIATE_TEST_SUITE_P(MultiPvUci, MultiPvRanks, testing::ValuesIn(kRankCases),
                          [](const testing::TestParamInfo<RankCase>& info) { return info.param.name; });
 
-// Stopped at any moment, the lines shown last are the whole set of one
-// depth, and the move sent is the first of them.
+// Stopped at any moment, by stop, quit or the end of input, the lines shown
+// last are the whole set of one depth, and the move sent is the first of
+// them.
 TEST(MultiPvUci, StoppedAnyTimeEndsWithOneWholeSet) {
-  for (const int ms : {30, 120, 400, 900}) {
-    TempFolder folder;
-    folder.Write("Tharlen.ini", QuickIni());
-    EngineProcess engine(folder.Path());
-    engine.Send("uci\nsetoption name OwnBook value false\nsetoption name MultiPV value 4");
-    engine.Send(std::string(kRankedAfterwards) + "\ngo infinite");
-    ASSERT_TRUE(engine.WaitFor("info depth 1 ", 30000));
-    engine.Collect(ms);
-    engine.Send("stop");
-    ASSERT_TRUE(engine.WaitFor("bestmove ", 30000));
-    ASSERT_TRUE(engine.WaitFor("\n"));
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(), 0);
-    const std::string out = engine.Output();
-    const std::vector<RankedLine> lines = RankedLines(out);
-    ASSERT_GE(lines.size(), 4u) << out;
-    const size_t from = lines.size() - 4;
-    for (size_t i = 0; i < 4; ++i) {
-      EXPECT_EQ(lines[from + i].nRank, static_cast<int>(i) + 1) << "after " << ms << " ms\n" << out;
-      EXPECT_EQ(lines[from + i].nDepth, lines[from].nDepth) << "after " << ms << " ms\n" << out;
+  for (const char* end : {"stop", "quit", "end of input"}) {
+    for (const int ms : {30, 120, 400, 900}) {
+      TempFolder folder;
+      folder.Write("Tharlen.ini", QuickIni());
+      EngineProcess engine(folder.Path());
+      engine.Send("uci\nsetoption name OwnBook value false\nsetoption name MultiPV value 4");
+      engine.Send(std::string(kRankedAfterwards) + "\ngo infinite");
+      ASSERT_TRUE(engine.WaitFor("info depth 1 ", 30000));
+      engine.Collect(ms);
+      if (std::string(end) == "end of input") {
+        engine.CloseInput();
+      } else {
+        engine.Send(end);
+      }
+      ASSERT_TRUE(engine.WaitFor("bestmove ", 30000)) << end;
+      ASSERT_TRUE(engine.WaitFor("\n"));
+      if (std::string(end) == "stop") engine.Send("quit");
+      EXPECT_EQ(engine.WaitExit(), 0);
+      const std::string out = engine.Output();
+      const std::vector<RankedLine> lines = RankedLines(out);
+      ASSERT_GE(lines.size(), 4u) << out;
+      const size_t from = lines.size() - 4;
+      for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[from + i].nRank, static_cast<int>(i) + 1) << end << " after " << ms << " ms\n" << out;
+        EXPECT_EQ(lines[from + i].nDepth, lines[from].nDepth) << end << " after " << ms << " ms\n" << out;
+      }
+      EXPECT_EQ(BestMoveOf(out), lines[from].first) << end << " after " << ms << " ms\n" << out;
     }
-    EXPECT_EQ(BestMoveOf(out), lines[from].first) << "after " << ms << " ms\n" << out;
   }
 }
 

@@ -28,6 +28,13 @@ bool DeferWhileSearching() {
   return true;
 }
 
+// A search running at quit ends as a stop ends it, its bestmove the one the
+// GUI would have got, and the engine leaves once it has unwound.
+void CommandQuit() {
+  if (DeferWhileSearching()) return;
+  QuitEngine();
+}
+
 void CommandUci() {
   SendLine("id name %s", VERSION_STRING);
   SendLine("id author %s", AUTHOR);
@@ -100,7 +107,7 @@ bool HandleUciWord(const char* word, const char* rest) {
   else if (Is(word, "debug")) CommandDebug(rest);
   else if (Is(word, "register")) {
     // Nothing to register.
-  } else if (Is(word, "quit")) QuitEngine();
+  } else if (Is(word, "quit")) CommandQuit();
   else return false;
   return true;
 }

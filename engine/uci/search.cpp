@@ -326,15 +326,6 @@ void RunUciSearch() {
   ClearLimits();
 }
 
-void SendBestMoveBeforeQuitting() {
-  if (nEngineMode == ENGINE_IDLE) return;
-  if (bPositionInvalid) {
-    SendLine("bestmove 0000");
-    return;
-  }
-  SendBestMove();
-}
-
 void PrintUciInfo(const SearchThread& t, int score, const char* mark) {
   // Root lines that only bound the score (a fail high or low) are not shown:
   // the search goes on to find the score itself.

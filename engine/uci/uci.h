@@ -35,6 +35,3 @@ void RunUciSearch();
 // ponderhit at a chosen strength: the ponder search stops and the engine's
 // move is searched anew at that strength.
 void RestartPonderHitAtStrength();
-// quit or the end of input during a search: the move found so far, as stop
-// would have sent it.
-void SendBestMoveBeforeQuitting();
