@@ -261,8 +261,10 @@ int SearchPosition(SearchThread& t, int nDepth, const Board& board, u8 side, con
                    const MoveList& excluded) {
   // Helpers search the best line only.
   int lines = 1;
-  const int wanted = std::max(nMultiPV, nExtraLines);
-  if (t.nSearchThread == 0 && wanted > 1) lines = std::min(wanted, AllowedRootMoves(board, side, excluded));
+  if (t.nSearchThread == 0) {
+    const int wanted = std::max(nMultiPV, nExtraLines);
+    if (wanted > 1) lines = std::min(wanted, AllowedRootMoves(board, side, excluded));
+  }
   if (lines > 1) return SearchLines(t, nDepth, lines, board, side, history, moves, excluded);
   PrepareIteration(t, board, side, history, moves);
   t.RootExclusions.nCount = excluded.nCount;
