@@ -13,16 +13,14 @@ if(THARLEN_32BIT OR THARLEN_SANITIZE OR THARLEN_TSAN)
 endif()
 
 # ---- Libraries -------------------------------------------------------------------
-# The probing library, zlib and Google Benchmark (for bench/), built for
-# this architecture from Debian's source packages by tools/windows_deps.sh;
+# The probing library and zlib, built for this architecture from Debian's source packages by tools/windows_deps.sh;
 # all linked statically.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw64)
 else()
   set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw32)
 endif()
-foreach(_file lib/libgaviotatb.a lib/libz.a include/gtb-probe.h include/zlib.h
-              lib/cmake/benchmark/benchmarkConfig.cmake)
+foreach(_file lib/libgaviotatb.a lib/libz.a include/gtb-probe.h include/zlib.h)
   if(NOT EXISTS ${THARLEN_WINDOWS_DEPS}/${_file})
     message(FATAL_ERROR "${THARLEN_WINDOWS_DEPS}/${_file} is missing: run bash tools/windows_deps.sh")
   endif()
@@ -32,7 +30,6 @@ set(GAVIOTA_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libgaviotatb.a CACHE FILEPATH ""
 set(GAVIOTA_INCLUDE ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
 set(ZLIB_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libz.a CACHE FILEPATH "" FORCE)
 set(ZLIB_INCLUDE_DIR ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
-set(benchmark_DIR ${THARLEN_WINDOWS_DEPS}/lib/cmake/benchmark CACHE PATH "" FORCE)
 
 # ---- Running Windows programs on the build machine -----------------------------------
 # Wine in a prefix of the build's own (tools/wine-run): the book compiler
