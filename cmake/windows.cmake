@@ -41,7 +41,6 @@ set(THARLEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX})
 
 # ---- Tests ------------------------------------------------------------------------------
-# The tests drive the engine through POSIX pipes and processes
-# (tests/engine_process.cpp), so they are off until that harness has a
-# Windows side; -DBUILD_TESTING=ON builds them.
+# Off unless asked for (-DBUILD_TESTING=ON, tools/windows.sh --tests): the
+# release needs none of them. tests/windows_tests.cmake says which run.
 set(BUILD_TESTING OFF CACHE BOOL "Build the tests")
