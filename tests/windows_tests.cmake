@@ -1,12 +1,18 @@
 # The tests of the Windows build (cmake/mingw64.cmake, cmake/mingw32.cmake),
 # run under Wine: CTest puts tools/wine-run (CMAKE_CROSSCOMPILING_EMULATOR)
-# in front of every Windows program a test names as a target.
+# in front of every Windows program a test names as a target. Included from
+# tests/CMakeLists.txt; tools/test.sh runs them with one wineserver kept.
 #
 # - tharlen_tests: the unit tests that drive the subsystems in-process,
 #   built for Windows: every tests/*_test.cpp that does not start the engine
-#   as a process, but those below that test what only Linux has.
+#   as a process, but those below that test what only Linux has. One CTest
+#   entry (Unit.<file>) and one Wine process per test file: a process per
+#   test, as on Linux, would cost minutes of Wine start-ups.
 # - tharlen_tablebase_tests: the tablebase boundary against its stand-in.
 # - Bench.SameSignatureInEveryBuild: the search's signature.
+# - BlackBox.<file>: the Linux black-box tests against tharlen.exe.
+# - PerftAndEval.SameAsLinux: perft and eval equal to the Linux engine's.
+# - Match.*: real games through xboard and polyglot.
 
 # Files that test what Windows does not have, left out:
 #   polyglot_file_test.cpp   a FIFO as a book (mkfifo), and the peak memory of
@@ -14,6 +20,28 @@
 #   polyglot_books_test.cpp  books made and dumped by Debian's polyglot and
 #                            read by pychess: Linux programs
 set(WINDOWS_LEFT_OUT polyglot_file_test.cpp polyglot_books_test.cpp)
+
+# SuitesOf(FILE VAR): gtest filter patterns for the suites a test file
+# defines: Suite.* for TEST and TEST_F, Prefix/Suite.* for each
+# instantiation of a TEST_P suite.
+function(SuitesOf file var)
+  file(READ ${file} text)
+  set(_s "[ \t\r\n]*")
+  set(patterns "")
+  string(REGEX MATCHALL "(TEST|TEST_F)\\(${_s}[A-Za-z0-9_]+${_s}," tests "${text}")
+  foreach(test ${tests})
+    string(REGEX REPLACE "^(TEST|TEST_F)\\(${_s}([A-Za-z0-9_]+)${_s},$" "\\2.*" pattern "${test}")
+    list(APPEND patterns ${pattern})
+  endforeach()
+  string(REGEX MATCHALL "INSTANTIATE_TEST_SUITE_P\\(${_s}[A-Za-z0-9_]+${_s},${_s}[A-Za-z0-9_]+" instances "${text}")
+  foreach(instance ${instances})
+    string(REGEX REPLACE "^INSTANTIATE_TEST_SUITE_P\\(${_s}([A-Za-z0-9_]+)${_s},${_s}([A-Za-z0-9_]+)$"
+           "\\1/\\2.*" pattern "${instance}")
+    list(APPEND patterns ${pattern})
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  set(${var} ${patterns} PARENT_SCOPE)
+endfunction()
 
 file(GLOB _all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 set(WINDOWS_UNIT_TEST_SOURCES "")
@@ -39,8 +67,13 @@ set_target_properties(tharlen_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_
 target_compile_definitions(tharlen_tests PRIVATE
   THARLEN_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
   THARLEN_BINARY_DIR="Z:${CMAKE_BINARY_DIR}")
-gtest_discover_tests(tharlen_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 600)
+foreach(_source ${WINDOWS_UNIT_TEST_SOURCES})
+  get_filename_component(_stem ${_source} NAME_WE)
+  SuitesOf(${_source} _suites)
+  list(JOIN _suites ":" _filter)
+  add_test(NAME Unit.${_stem} COMMAND tharlen_tests --gtest_brief=1 "--gtest_filter=${_filter}")
+  set_tests_properties(Unit.${_stem} PROPERTIES TIMEOUT 600)
+endforeach()
 
 add_subdirectory(tablebases)
 
@@ -80,28 +113,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND WINDOWS_BLACK_BOX_LEFT_OUT XboardSettings.ATableThatCannotBeHadKeepsTheOldOne)
 endif()
 list(JOIN WINDOWS_BLACK_BOX_LEFT_OUT ":" _left_out)
-
-# SuitesOf(FILE VAR): gtest filter patterns for the suites a test file
-# defines: Suite.* for TEST and TEST_F, Prefix/Suite.* for each
-# instantiation of a TEST_P suite.
-function(SuitesOf file var)
-  file(READ ${file} text)
-  set(_s "[ \t\r\n]*")
-  set(patterns "")
-  string(REGEX MATCHALL "(TEST|TEST_F)\\(${_s}[A-Za-z0-9_]+${_s}," tests "${text}")
-  foreach(test ${tests})
-    string(REGEX REPLACE "^(TEST|TEST_F)\\(${_s}([A-Za-z0-9_]+)${_s},$" "\\2.*" pattern "${test}")
-    list(APPEND patterns ${pattern})
-  endforeach()
-  string(REGEX MATCHALL "INSTANTIATE_TEST_SUITE_P\\(${_s}[A-Za-z0-9_]+${_s},${_s}[A-Za-z0-9_]+" instances "${text}")
-  foreach(instance ${instances})
-    string(REGEX REPLACE "^INSTANTIATE_TEST_SUITE_P\\(${_s}([A-Za-z0-9_]+)${_s},${_s}([A-Za-z0-9_]+)$"
-           "\\1/\\2.*" pattern "${instance}")
-    list(APPEND patterns ${pattern})
-  endforeach()
-  list(REMOVE_DUPLICATES patterns)
-  set(${var} ${patterns} PARENT_SCOPE)
-endfunction()
 
 if(NOT EXISTS ${_linux_tests} OR NOT EXISTS ${_linux_engine})
   message(WARNING "No Linux test program in ${THARLEN_LINUX_BUILD} (THARLEN_LINUX_BUILD): "

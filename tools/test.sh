@@ -46,7 +46,7 @@ run_windows() {
   if (
     bash tools/setup.sh --windows || exit 1
     source tools/wine.sh build/wine
-    WineMakePrefix && WineServer || exit 1
+    WineStart || exit 1
     trap WineStop EXIT
     if ! bash tools/windows.sh --tests >build/windows.log 2>&1; then
       tail -n 30 build/windows.log
