@@ -13,16 +13,14 @@ if(THARLEN_32BIT OR THARLEN_SANITIZE OR THARLEN_TSAN)
 endif()
 
 # ---- Libraries -------------------------------------------------------------------
-# The probing library, zlib and Google Benchmark (for bench/), built for
-# this architecture from Debian's source packages by tools/windows_deps.sh;
+# The probing library and zlib, built for this architecture from Debian's source packages by tools/windows_deps.sh;
 # all linked statically.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw64)
 else()
   set(THARLEN_WINDOWS_DEPS ${CMAKE_SOURCE_DIR}/.deps/mingw32)
 endif()
-foreach(_file lib/libgaviotatb.a lib/libz.a include/gtb-probe.h include/zlib.h
-              lib/cmake/benchmark/benchmarkConfig.cmake)
+foreach(_file lib/libgaviotatb.a lib/libz.a include/gtb-probe.h include/zlib.h)
   if(NOT EXISTS ${THARLEN_WINDOWS_DEPS}/${_file})
     message(FATAL_ERROR "${THARLEN_WINDOWS_DEPS}/${_file} is missing: run bash tools/windows_deps.sh")
   endif()
@@ -32,7 +30,6 @@ set(GAVIOTA_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libgaviotatb.a CACHE FILEPATH ""
 set(GAVIOTA_INCLUDE ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
 set(ZLIB_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libz.a CACHE FILEPATH "" FORCE)
 set(ZLIB_INCLUDE_DIR ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
-set(benchmark_DIR ${THARLEN_WINDOWS_DEPS}/lib/cmake/benchmark CACHE PATH "" FORCE)
 
 # ---- Running Windows programs on the build machine -----------------------------------
 # Wine in a prefix of the build's own (tools/wine-run): the book compiler
@@ -44,7 +41,6 @@ set(THARLEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine CACHE PATH
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX})
 
 # ---- Tests ------------------------------------------------------------------------------
-# The tests drive the engine through POSIX pipes and processes
-# (tests/engine_process.cpp), so they are off until that harness has a
-# Windows side; -DBUILD_TESTING=ON builds them.
+# Off unless asked for (-DBUILD_TESTING=ON, tools/windows.sh --tests): the
+# release needs none of them. tests/windows_tests.cmake says which run.
 set(BUILD_TESTING OFF CACHE BOOL "Build the tests")

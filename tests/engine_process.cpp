@@ -1,12 +1,10 @@
 #include "engine_process.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,85 +12,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+// NowMs, TempFolder, QuickIni and ReadTheLog: temp_folder.cpp.
+
 namespace {
 
-void RemoveTree(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string full = path + "/" + name;
-      struct stat st {};
-      if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        RemoveTree(full);
-      } else {
-        unlink(full.c_str());
-      }
-    }
-    closedir(dir);
+// THARLEN_TEST_ENGINE, when set, names the engine command instead of this
+// build's binary: words split at blanks, absolute paths, the arguments of a
+// test appended. The Windows engine is tested that way under Wine:
+//   THARLEN_TEST_ENGINE="/src/tools/wine-run --prefix /src/build/wine /src/build/win64/tharlen.exe"
+const char* OtherEngine() {
+  const char* command = std::getenv("THARLEN_TEST_ENGINE");
+  return command && *command ? command : nullptr;
+}
+
+std::vector<std::string> EngineCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words;
+  if (const char* command = OtherEngine()) {
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+  } else {
+    if (*THARLEN_EMULATOR) words.push_back(THARLEN_EMULATOR);
+    words.push_back(THARLEN_ENGINE_PATH);
   }
-  rmdir(path.c_str());
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
 }
 
 }  // namespace
 
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-TempFolder::TempFolder() {
-  char templ[] = "/tmp/tharlen-test-XXXXXX";
-  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
-  path_ = templ;
-}
-
-TempFolder::~TempFolder() { RemoveTree(path_); }
-
-void TempFolder::Write(const std::string& name, const std::string& contents) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary);
-  out << contents;
-}
-
-std::string TempFolder::Read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> TempFolder::List(const std::string& subfolder) const {
-  std::vector<std::string> names;
-  DIR* dir = opendir((path_ + "/" + subfolder).c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
-std::string QuickIni(const std::string& extra) { return "hashsize=1\n" + extra; }
-
-std::string ReadTheLog(const TempFolder& folder) {
-  const std::vector<std::string> logs = folder.List("logs");
-  return logs.size() == 1 ? folder.Read("logs/" + logs[0]) : "";
-}
-
 EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::string>& arguments,
                              long long addressSpaceBytes) {
+  const std::vector<std::string> command = EngineCommand(arguments);
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
   pid_ = fork();
   if (pid_ == 0) {
+    // Another engine command may run the engine in a process of its own
+    // (Wine's start.exe waits for the Windows program): a group of their
+    // own lets the end of a test stop them all.
+    if (OtherEngine()) setpgid(0, 0);
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
@@ -105,15 +67,13 @@ EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::s
       const rlimit limit{static_cast<rlim_t>(addressSpaceBytes), static_cast<rlim_t>(addressSpaceBytes)};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
-    const std::string emulator = THARLEN_EMULATOR;
     std::vector<char*> argv;
-    if (!emulator.empty()) argv.push_back(const_cast<char*>(emulator.c_str()));
-    argv.push_back(const_cast<char*>(THARLEN_ENGINE_PATH));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  if (OtherEngine()) setpgid(pid_, pid_);  // also here: the child may not have got there yet
   close(in[0]);
   close(out[1]);
   toEngine_ = in[1];
@@ -123,7 +83,7 @@ EngineProcess::EngineProcess(const std::string& folder, const std::vector<std::s
 EngineProcess::~EngineProcess() {
   CloseInput();
   if (Running()) {
-    kill(pid_, SIGKILL);
+    kill(OtherEngine() ? -pid_ : pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   if (fromEngine_ >= 0) close(fromEngine_);
@@ -211,7 +171,10 @@ bool EngineProcess::ReadSome(int timeoutMs) {
     fromEngine_ = -1;
     return false;
   }
+  const size_t from = output_.size();
   output_.append(buffer, static_cast<size_t>(n));
+  // A CR left at the end of the last read may now have its LF.
+  if (WindowsLineEnds()) DropCarriageReturns(output_, from > 0 ? from - 1 : 0);
   return true;
 }
 
@@ -250,6 +213,16 @@ int EngineProcess::WaitExit(int timeoutMs) {
   while (ReadSome(0)) {
   }
   return status_;
+}
+
+bool EngineProcess::WaitForEndOfOutput(int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  while (fromEngine_ >= 0) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    ReadSome(static_cast<int>(left));
+  }
+  return true;
 }
 
 Transcript RunEngine(const std::string& folder, const std::string& input, int timeoutMs) {

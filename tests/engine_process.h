@@ -32,6 +32,18 @@ std::string QuickIni(const std::string& extra = "");
 // The one log file an engine run wrote into folder/logs; empty when there
 // is not exactly one.
 std::string ReadTheLog(const TempFolder& folder);
+// A text file the engine wrote into the folder, Windows line ends read as
+// plain ones (see WindowsLineEnds).
+std::string ReadEngineText(const TempFolder& folder, const std::string& name);
+
+// True when the engine's text, its output and its log, ends lines with CR
+// LF: it is a Windows program, run by a Windows test program or named by
+// THARLEN_TEST_ENGINE (the Windows engine under Wine). The tests then see
+// plain line ends.
+bool WindowsLineEnds();
+// Drops the CR of every CR LF in text[from...]; a CR at the very end stays,
+// since its LF may be yet to come.
+void DropCarriageReturns(std::string& text, size_t from = 0);
 
 class EngineProcess {
  public:
@@ -60,6 +72,9 @@ class EngineProcess {
   // signal.
   int WaitExit(int timeoutMs = 20000);
   bool Running();
+  // Waits until no process holds the engine's output open any more: it
+  // ended, and nothing it started kept the pipe. True when that came in time.
+  bool WaitForEndOfOutput(int timeoutMs);
   // The signal that ended the process, 0 when it exited or still runs.
   int Signal() const { return signal_; }
   const std::string& Output() { return output_; }

@@ -4,8 +4,10 @@
 // tests/polyglot_reference.py).
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -179,7 +181,11 @@ inline std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs a shell command; its exit status and what it printed.
+// Runs a shell command; its exit status and what it printed. The programs
+// compared with are Linux ones: a Windows test program has none to run.
+#ifdef _WIN32
+inline CommandResult RunCommand(const std::string&) { return {-1, ""}; }
+#else
 inline CommandResult RunCommand(const std::string& command) {
   CommandResult result{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
@@ -191,6 +197,7 @@ inline CommandResult RunCommand(const std::string& command) {
   result.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+#endif
 
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -214,6 +221,10 @@ constexpr int REFERENCE_WITHOUT_PYCHESS = 3;
 // empty list with `missing` set when pychess is not installed.
 inline std::vector<std::string> AskReference(const TempFolder& folder, const std::string& arguments,
                                              const std::vector<std::string>& questions, bool& missing) {
+#ifdef _WIN32
+  missing = true;
+  return {};
+#endif
   std::string input;
   for (const std::string& q : questions) input += q + '\n';
   folder.Write("questions.txt", input);

@@ -101,7 +101,7 @@ TEST(TablebaseSelfTestLog, HoldsTheShortHeadersAndTheVerdicts) {
     ASSERT_EQ(t.status, 0) << t.output;
     const std::string name = FindLog(folder, started, ended);
     ASSERT_FALSE(name.empty());
-    const std::string log = folder.Read(name);
+    const std::string log = ReadEngineText(folder, name);
     EXPECT_EQ(Occurrences(log, c.expected), 1u) << log;
     // The screen headers stay on the screen.
     EXPECT_EQ(log.find("(KPK)"), std::string::npos) << log;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -63,10 +64,24 @@ std::string HandleLine(const std::string& line) {
   return capture.Finish();
 }
 
+namespace {
+
+// Where the captured output waits: /tmp, or Windows' folder for temporary
+// files (MinGW's runtime has mkstemp, dup and dup2 as well).
+std::string CaptureFileTemplate() {
+#ifdef _WIN32
+  return (std::filesystem::temp_directory_path() / "tharlen-stdout-XXXXXX").string();
+#else
+  return "/tmp/tharlen-stdout-XXXXXX";
+#endif
+}
+
+}  // namespace
+
 StdoutCapture::StdoutCapture() {
   std::fflush(stdout);
-  char templ[] = "/tmp/tharlen-stdout-XXXXXX";
-  const int fd = mkstemp(templ);
+  std::string templ = CaptureFileTemplate();
+  const int fd = mkstemp(templ.data());
   path_ = templ;
   savedFd_ = dup(STDOUT_FILENO);
   dup2(fd, STDOUT_FILENO);

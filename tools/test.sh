@@ -2,7 +2,8 @@
 # Installs what is missing, then builds the 64-bit, the 32-bit and the
 # sanitizer (AddressSanitizer + UndefinedBehaviorSanitizer) engines and runs
 # every test against each, and a ThreadSanitizer engine for the tests of the
-# search on several threads. Exits non-zero when any build or test fails.
+# search on several threads. Last come the Windows engines, tested under
+# Wine (run_windows). Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
@@ -32,6 +33,39 @@ run_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHARLEN_SANITIZE=ON
 # A data race ends the engine or the test program with a report and a
 # failing status.
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" run_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHARLEN_TSAN=ON -- -R Threads
+# The 64- and 32-bit Windows engines (tools/windows.sh builds them with
+# their tests, checks them and packs the zip; its output goes to
+# build/windows.log), then CTest in each Windows build: the in-process unit
+# tests built for Windows, and against the .exe the Linux build's black-box
+# tests, perft, bench and real games, all under Wine. One wineserver serves
+# the whole phase and is stopped at its end; the subshell keeps Wine's
+# settings out of the rest of the script.
+run_windows() {
+  local start=$SECONDS
+  echo "=== windows build"
+  if (
+    bash tools/setup.sh --windows || exit 1
+    source tools/wine.sh build/wine
+    WineStart || exit 1
+    trap WineStop EXIT
+    if ! bash tools/windows.sh --tests >build/windows.log 2>&1; then
+      tail -n 30 build/windows.log
+      exit 1
+    fi
+    status=0
+    for bits in 64 32; do
+      ctest --test-dir "build/win$bits" -j "$jobs" --output-on-failure || status=1
+    done
+    exit "$status"
+  ); then
+    echo "=== windows: all tests passed ($((SECONDS - start)) s with the build)"
+  else
+    echo "=== windows: FAILED ($((SECONDS - start)) s with the build)"
+    failed+=(windows)
+  fi
+}
+run_windows
+
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -16,11 +16,23 @@
 #
 #   --no-build   pack what build/win64 and build/win32 hold (after building
 #                them by hand), with the same checks
+#   --tests      build the Windows tests as well (tests/windows_tests.cmake),
+#                for CTest in build/win64 and build/win32; tools/test.sh
+#                runs them
+#
+# A wineserver already kept for the prefix (by tools/test.sh) is used and
+# left running; one started here is stopped at the end.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$PWD"
-build=1
-[ "${1:-}" = "--no-build" ] && build=0
+build=1 testing=()
+for option in "$@"; do
+  case "$option" in
+    --no-build) build=0 ;;
+    --tests) testing=(-DBUILD_TESTING=ON) ;;
+    *) echo "windows.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 say() { echo "=== $*"; }
 fail() { echo "windows.sh: $*" >&2; exit 1; }
@@ -43,9 +55,9 @@ if [ "$build" -eq 1 ]; then
 fi
 
 source tools/wine.sh "$root/build/wine"
-trap WineStop EXIT
 say "Wine prefix build/wine"
 WineStart
+[ "$WINE_SERVER_STARTED" -eq 0 ] || trap WineStop EXIT
 
 # ---- Builds -------------------------------------------------------------------------
 # BuildArch BITS: configures and builds build/winBITS. The release's own
@@ -55,7 +67,7 @@ BuildArch() {
   local bits="$1" dir="build/win$1"
   say "Windows $bits-bit build in $dir"
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw$bits.cmake -DCMAKE_BUILD_TYPE=Release \
-        -DTHARLEN_WINEPREFIX="$WINEPREFIX" >/dev/null
+        -DTHARLEN_WINEPREFIX="$WINEPREFIX" "${testing[@]}" >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target tharlen-release-files
   cmake --build "$dir" -j "$(nproc)"
 }

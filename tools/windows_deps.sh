@@ -5,15 +5,15 @@
 #   .deps/mingw64/  and  .deps/mingw32/
 #     lib/libgaviotatb.a   include/gtb-probe.h      (source package gaviotatb)
 #     lib/libz.a           include/zlib.h zconf.h   (source package zlib)
-#     lib/libbenchmark.a   lib/cmake/benchmark/     (source package benchmark)
 #     share/licenses/      the notices the Windows release ships
 #
 # Gaviota's probing code decompresses its tables with zlib among others, and
 # Debian's orig tarball leaves zlib out (the Linux build links the system's),
-# so zlib is built the same way. Google Benchmark serves the bench/ programs
-# only; the release does not contain it. Nothing of it is kept in the repository:
-# the sources are fetched with `apt-get source` into .deps/src. A second run
-# finds every library built by this very recipe and does nothing.
+# so zlib is built the same way. The benchmarks in bench/ are not built for
+# Windows, so Google Benchmark is not needed. Nothing of it is kept in the
+# repository: the sources are fetched with `apt-get source` into .deps/src.
+# A second run finds every library built by this very recipe and does
+# nothing.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,7 +31,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 UpToDate() {
   local out="$deps/$1"
   [ -f "$out/.recipe" ] && [ "$(cat "$out/.recipe")" = "$recipe" ] &&
-    [ -f "$out/lib/libgaviotatb.a" ] && [ -f "$out/lib/libz.a" ] && [ -f "$out/lib/libbenchmark.a" ] &&
+    [ -f "$out/lib/libgaviotatb.a" ] && [ -f "$out/lib/libz.a" ] &&
     [ -f "$out/include/gtb-probe.h" ] && [ -f "$out/include/zlib.h" ]
 }
 
@@ -131,20 +131,6 @@ BuildGaviota() {
   cp "$work/compression/liblzf/LICENSE" "$out/share/licenses/liblzf.txt"
 }
 
-# BuildBenchmark NAME OUT: Google Benchmark's own CMake build with the
-# project's toolchain file for NAME, static, without its tests.
-BuildBenchmark() {
-  local name="$1" out="$2" work="$deps/build/benchmark-$1"
-  Unpack "$benchmark_tarball" "$work/src"
-  (cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/$name.cmake" \
-     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF \
-     -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
-     -DBENCHMARK_ENABLE_WERROR=OFF >"$work/build.log" 2>&1 &&
-   cmake --build "$work/build" -j2 >>"$work/build.log" 2>&1 &&
-   cmake --install "$work/build" >>"$work/build.log" 2>&1) ||
-    { say "benchmark for $name failed:"; tail -n 30 "$work/build.log" >&2; exit 1; }
-}
-
 # ---- Main -------------------------------------------------------------------
 
 pending=()
@@ -164,16 +150,14 @@ for target in "${pending[@]}"; do
 done
 zlib_tarball="$(FetchOrig zlib)"
 gaviota_tarball="$(FetchOrig gaviotatb)"
-benchmark_tarball="$(FetchOrig benchmark)"
 
 for target in "${pending[@]}"; do
   read -r name triplet <<<"$target"
   out="$deps/$name"
-  say "building zlib, gaviotatb and benchmark for $triplet into .deps/$name"
+  say "building zlib and gaviotatb for $triplet into .deps/$name"
   rm -rf "$out"
   BuildZlib "$triplet" "$out"
   BuildGaviota "$triplet" "$out"
-  BuildBenchmark "$name" "$out"
   echo "$recipe" >"$out/.recipe"
 done
 rm -rf "$deps/build"

@@ -45,17 +45,21 @@ WineMakePrefix() {
 # WineServer [SECONDS]: a wineserver for the prefix that outlives the
 # programs: forever without SECONDS (until WineStop), else that long after
 # the last one ends. A server already running is kept as it is (wineserver
-# then exits with status 2).
+# then exits with status 2); WINE_SERVER_STARTED tells which it was (1: a
+# new one), so that a script stops only a server of its own.
 #
 # A new server is booted at once by a program of its own: the prefix's
 # services (services.exe, winedevice.exe, ...) start with the first program
 # and inherit its standard input and output, and they live as long as the
 # server. Started with a test's or a GUI's pipes, they would hold the pipes
 # open, and whoever waits for the end of the output would wait for ever.
+WINE_SERVER_STARTED=0
 WineServer() {
   local status=0
   wineserver "-p${1:-}" >/dev/null 2>&1 || status=$?
+  WINE_SERVER_STARTED=0
   if [ "$status" -eq 0 ]; then
+    WINE_SERVER_STARTED=1
     wineboot </dev/null >/dev/null 2>&1
   fi
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
