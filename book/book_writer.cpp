@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -340,7 +341,11 @@ bool WriteBookFile(const std::string& path, const std::vector<u8>& bytes, std::s
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // Replaces a book already there on every system (C's rename does not on
+  // Windows).
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
     error = "cannot write " + path;
     std::remove(temporary.c_str());
     return false;
