@@ -164,6 +164,7 @@ TEST(PlayLevers, HintDuringASearch) {
   ASSERT_TRUE(engine.WaitFor("\nmove "));
   ASSERT_TRUE(engine.WaitFor(" ("));  // a pondering line: the reply in brackets
   const size_t bracket = engine.process->Mark();
+  ASSERT_TRUE(engine.WaitFor(")"));  // a line may arrive in pieces
   const std::string reply = engine.Output().substr(bracket, engine.Output().find(')', bracket) - bracket);
   size_t at = engine.Size();
   engine.Send("hint");

@@ -108,9 +108,14 @@ set(WINDOWS_ENGINE_COMMAND "${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLE
 # - the table that cannot be had: the 64-bit test caps the engine's address
 #   space with a POSIX rlimit, which Windows does not have, and under which
 #   Wine cannot even start (the 32-bit test sets no cap and runs).
+# - the table's memory read from /proc: Wine's loader starts a 64-bit
+#   program as a process of its own, so the test would read the loader's
+#   memory, not the engine's (the 32-bit engine keeps the loader's process
+#   and is measured).
 set(WINDOWS_BLACK_BOX_LEFT_OUT "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  list(APPEND WINDOWS_BLACK_BOX_LEFT_OUT XboardSettings.ATableThatCannotBeHadKeepsTheOldOne)
+  list(APPEND WINDOWS_BLACK_BOX_LEFT_OUT XboardSettings.ATableThatCannotBeHadKeepsTheOldOne
+       Uci.TableIsInMemoryOnceItsSizeIsSet)
 endif()
 list(JOIN WINDOWS_BLACK_BOX_LEFT_OUT ":" _left_out)
 

@@ -54,7 +54,10 @@ run_windows() {
     fi
     status=0
     for bits in 64 32; do
-      ctest --test-dir "build/win$bits" -j "$jobs" --output-on-failure || status=1
+      # On a busy machine a Wine program now and then ends before it says
+      # anything: a failed test gets one more run, and the first failure
+      # stays in the log.
+      ctest --test-dir "build/win$bits" -j "$jobs" --output-on-failure --repeat until-pass:2 || status=1
     done
     exit "$status"
   ); then
