@@ -4,6 +4,7 @@
 // running search, an analysis starts again to take them at once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine_process.h"
@@ -101,13 +102,18 @@ INSTANTIATE_TEST_SUITE_P(XboardSettings, TablebaseFolders, testing::ValuesIn(kFo
                          [](const testing::TestParamInfo<TablebaseFolderCase>& info) { return info.param.name; });
 
 // A table the memory cannot hold: the old one stays, and a size that fits
-// still comes. The 64-bit engine gets 1 GB of address space; a 32-bit one
-// cannot hold 2 GB in one piece anyway.
+// still comes. The 64-bit engine gets 1 GB of address space. The emulator
+// that runs the 32-bit engine cannot start under such a limit; it is given a
+// guest address space of 1.5 GB instead (a 32-bit program on a 64-bit
+// system has 4 GB, room for the whole table).
 TEST(XboardSettings, ATableThatCannotBeHadKeepsTheOldOne) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
 #endif
+  const bool emulated = sizeof(void*) == 4 && *THARLEN_EMULATOR;
+  if (emulated) setenv("QEMU_RESERVED_VA", "0x60000000", 1);
   XboardEngine engine("", sizeof(void*) == 4 ? 0 : 1LL << 30);
+  if (emulated) unsetenv("QEMU_RESERVED_VA");
   engine.Send("memory 2048");
   engine.Send("memory 4");
   engine.Send("new");
