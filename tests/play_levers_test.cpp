@@ -169,6 +169,7 @@ TEST(PlayLevers, HintDuringASearch) {
   size_t at = engine.Size();
   engine.Send("hint");
   ASSERT_TRUE(engine.WaitFor("Hint: "));
+  ASSERT_TRUE(engine.WaitFor("\n"));
   EXPECT_NE(engine.Since(at).find("Hint: " + reply + "\n"), std::string::npos) << engine.Since(at);
 
   engine.Send("easy\nforce\nsetboard " + std::string(kMiddlegame));
