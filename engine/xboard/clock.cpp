@@ -73,24 +73,13 @@ void HandleOpponentTime() {
   if (nEngineMode != ENGINE_THINKING) PrintPrompt();
 }
 
-namespace {
-
-// "Error (reason): the command line".
-void RefuseClockLine(const char* reason) {
-  char line[INPUT_LINE_SIZE];
-  CopyTrimmed(szInputLine, line, sizeof line);
-  Report("Error (%s): %s\n", reason, line);
-}
-
-}  // namespace
-
 // st SECONDS: every move gets that long (fractions such as 2.5 are fine).
 void HandleMoveTime() {
   const char* p = CommandArguments();
   long long ms = 0;
   char rest[INPUT_LINE_SIZE];
   if (!ReadSecondsAsMs(p, ms) || ms <= 0 || ReadWord(p, rest, sizeof rest)) {
-    RefuseClockLine("st takes a time in seconds, more than 0");
+    RefuseCommandLine("st takes a time in seconds, more than 0");
   } else {
     nFixedMoveMs = static_cast<int>(ms < MAX_CLOCK_CS * 10 ? ms : MAX_CLOCK_CS * 10);
   }
@@ -103,7 +92,7 @@ int nXboardDepth = 0;
 void HandleDepth() {
   long long depth = 0;
   if (!ReadOnlyInteger(CommandArguments(), depth) || depth < 1) {
-    RefuseClockLine("sd takes a depth, at least 1");
+    RefuseCommandLine("sd takes a depth, at least 1");
   } else {
     nXboardDepth = static_cast<int>(depth < MAX_PLY ? depth : MAX_PLY);
   }

@@ -62,12 +62,6 @@ bool ReadOptionValue(const EngineOption& option, bool hasValue, const char* text
   return false;
 }
 
-void RefuseOption(const char* reason) {
-  char line[INPUT_LINE_SIZE];
-  CopyTrimmed(szInputLine, line, sizeof line);
-  Report("Error (%s): %s\n", reason, line);
-}
-
 }  // namespace
 
 void SendOptionFeatures() {
@@ -84,15 +78,15 @@ void CommandOption() {
   char reason[INPUT_LINE_SIZE + 64];
   if (!option) {
     std::snprintf(reason, sizeof reason, "no option named %s", name[0] ? name : "(none)");
-    RefuseOption(reason);
+    RefuseCommandLine(reason);
   } else if (option->nType == OPTION_FILE) {
     char why[INPUT_LINE_SIZE];
     if (!SetOptionText(option->nId, value, why, sizeof why)) {
       std::snprintf(reason, sizeof reason, "%s; the engine's own book plays", why);
-      RefuseOption(reason);
+      RefuseCommandLine(reason);
     }
   } else if (!ReadOptionValue(*option, hasValue, value, number, reason, sizeof reason)) {
-    RefuseOption(reason);
+    RefuseCommandLine(reason);
   } else {
     // More lines or fewer change what the analysis shows from its start.
     const bool newLineCount = option->nId == OPTION_MULTIPV && number != nMultiPV;

@@ -418,6 +418,12 @@ void RefuseCommand() {
   std::fflush(stdout);
 }
 
+void RefuseCommandLine(const char* reason) {
+  char line[INPUT_LINE_SIZE];
+  CopyTrimmed(szInputLine, line, sizeof line);
+  Report("Error (%s): %s\n", reason, line);
+}
+
 const char* CommandArguments() {
   const char* p = szInputLine;
   while (*p == ' ' || *p == '\t') ++p;

@@ -13,13 +13,6 @@ namespace {
 
 constexpr const char* TABLEBASE_TYPE = "gaviota";
 
-// "Error (reason): the command line".
-void RefuseSetting(const char* reason) {
-  char line[INPUT_LINE_SIZE];
-  CopyTrimmed(szInputLine, line, sizeof line);
-  Report("Error (%s): %s\n", reason, line);
-}
-
 }  // namespace
 
 void SettleSettings() {
@@ -30,7 +23,7 @@ void SettleSettings() {
 void CommandMemory() {
   long long megabytes = 0;
   if (!ReadOnlyInteger(CommandArguments(), megabytes) || megabytes < 1) {
-    RefuseSetting("memory takes a size in MB, at least 1");
+    RefuseCommandLine("memory takes a size in MB, at least 1");
   } else {
     RequestHashSize(megabytes);
     SettleSettings();
@@ -45,7 +38,7 @@ void CommandCores() {
   if (!ReadOnlyInteger(CommandArguments(), cores) || cores < 1 || cores > MAX_THREADS) {
     char reason[64];
     std::snprintf(reason, sizeof reason, "cores takes a number from 1 to %d", MAX_THREADS);
-    RefuseSetting(reason);
+    RefuseCommandLine(reason);
   } else if (nThreads != cores) {
     nThreads = static_cast<int>(cores);
     if (!SearchRunning()) PrepareHelperThreads();
@@ -63,11 +56,11 @@ void CommandEgtPath() {
   const bool haveType = ReadWord(p, type, sizeof type);
   CopyTrimmed(p, folder, sizeof folder);
   if (!haveType || !folder[0]) {
-    RefuseSetting("egtpath needs a type and a folder");
+    RefuseCommandLine("egtpath needs a type and a folder");
   } else if (strcasecmp(type, TABLEBASE_TYPE) != 0) {
-    RefuseSetting("only gaviota tablebases are known");
+    RefuseCommandLine("only gaviota tablebases are known");
   } else if (!SetTablebaseFolder(folder)) {
-    RefuseSetting("folder name too long");
+    RefuseCommandLine("folder name too long");
   } else {
     SettleSettings();
   }

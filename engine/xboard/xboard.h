@@ -8,6 +8,8 @@
 void HandleCommand();
 void PrintPrompt();
 void RefuseCommand();
+// "Error (reason): the command line", for a command whose arguments are refused.
+void RefuseCommandLine(const char* reason);
 // The text after the command word on the input line.
 const char* CommandArguments();
 // A command has acted: the prompt when the engine is idle, and the log's
