@@ -2,9 +2,10 @@
 # Calibrates the engine's strength levels (UCI_LimitStrength + UCI_Elo): a
 # ladder of matches through xboard (tools/match.sh) between neighbouring
 # levels, between levels and Debian's rated peers or unrated connectors whose
-# strength is near theirs, and between the full-strength engine and every
-# peer; then one maximum-likelihood Elo fit of all the games
-# (tools/elo_fit.py), anchored on the mean of the peers' approximate ratings.
+# strength is near theirs, between the full-strength engine and every peer,
+# and between neighbouring peers; then one maximum-likelihood Elo fit of all
+# the games (tools/elo_fit.py), anchored on the mean of the peers'
+# approximate ratings.
 #
 #   bench/strength_ladder.sh [--levels 1000,1200,...|none] [--games 40]
 #       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel 1|2]
@@ -114,7 +115,8 @@ slug() { tr 'A-Z' 'a-z' <<< "$1" | sed -E 's/[^a-z0-9]+/-/g; s/^-|-$//g'; }
 is_ours() { [ "$(field "$1" 2)" = "$engine" ]; }
 
 # The matches, each "engine side@@opponent side" (our engine is always
-# the engine side when it plays; a peer is always the opponent).
+# the engine side when it plays; a peer is the opponent, except against
+# another peer).
 schedule=()
 declare -A planned=()
 add_match() {
@@ -138,6 +140,15 @@ done
 for ((i = 0; i < ${#connectors[@]}; i++)); do
   for other in "${peers[@]}" "${connectors[@]:i+1}"; do
     if near "${connectors[i]}" "$other"; then add_match "${connectors[i]}" "$other"; fi
+  done
+done
+# Neighbouring peers play each other: the anchors' mean then rests on their
+# games together, not only on how each fared against the full-strength
+# engine (a peer that wins nearly every game says little about its rating).
+# The later peer, the slower starter, is xboard's first engine.
+for ((i = 0; i < ${#peers[@]}; i++)); do
+  for other in "${peers[@]:i+1}"; do
+    if near "${peers[i]}" "$other"; then add_match "${peers[i]}" "$other"; fi
   done
 done
 

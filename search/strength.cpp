@@ -24,9 +24,12 @@ struct LevelRow {
   int nSpread;  // centipawns
 };
 
+// A first iteration of several lines costs a few hundred nodes, so the two
+// lowest levels see one ply and differ by how far they stray; from 1400 on
+// each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 260},   {1200, 180, 200},  {1400, 600, 150},  {1600, 2500, 100},
-    {1800, 10000, 60}, {2000, 40000, 30},
+    {1000, 60, 450},    {1200, 100, 120},  {1400, 1500, 160}, {1600, 5000, 100},
+    {1800, 17000, 60},  {2000, 55000, 30},
 };
 
 // Lines searched to choose among.
