@@ -155,11 +155,16 @@ absolute_command() {
 if [ -z "$check" ]; then
   [ -d "$dir" ] || { echo "no such folder: $dir" >&2; exit 2; }
   dir="$(cd "$dir" && pwd)"
-  engine="$(absolute_command "$engine")" || exit 2
-  opponent="$(absolute_command "$opponent")" || exit 2
-  # Debian's Fairy-Max plays through a filter (see fairymax.sh).
-  [[ "${opponent%% *}" == */fairymax ]] && opponent="$(dirname "${BASH_SOURCE[0]}")/fairymax.sh${opponent#"${opponent%% *}"}"
-  opponent="$(absolute_command "$opponent")" || exit 2
+  # Debian's Fairy-Max plays through a filter (see fairymax.sh), on either
+  # side (the strength ladder has peers play each other).
+  through_filter() {
+    local command
+    command="$(absolute_command "$1")" || return 1
+    [[ "${command%% *}" == */fairymax ]] && command="$(dirname "${BASH_SOURCE[0]}")/fairymax.sh${command#"${command%% *}"}"
+    absolute_command "$command"
+  }
+  engine="$(through_filter "$engine")" || exit 2
+  opponent="$(through_filter "$opponent")" || exit 2
   if [ -n "$book" ]; then
     [ -r "$book" ] || { echo "cannot read the book $book" >&2; exit 2; }
     book="$(cd "$(dirname "$book")" && pwd)/$(basename "$book")"
