@@ -11,7 +11,8 @@
 #       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel 1|2]
 #       [--readme] [--engine build/64/tharlen] [--dir build/64/workdir]
 #       [--book FILE|none] [--book-depth 8] [--window 350]
-#       [--no-connectors] [--plan] [--fit-only]
+#       [--no-connectors] [--until-error ELO] [--max-extra 1000] [--plan]
+#       [--fit-only]
 #
 #   --levels LIST    the UCI_Elo settings to measure; "none" plays only the
 #                    full-strength engine against the peers
@@ -30,6 +31,11 @@
 #   --window ELO     a level plays each peer or connector whose rating is
 #                    this near its own (by the figures below; default 350)
 #   --no-connectors  leaves out the unrated connectors
+#   --until-error ELO  after every match has its --games, goes on in rounds
+#                    of 10 games (--parallel matches a round), each round
+#                    the matches that narrow the levels' 95% intervals most
+#                    (tools/ladder_next.py), until every level's interval
+#                    is within ELO or --max-extra more games are played
 #   --plan           prints the matches and how many games each still needs
 #   --fit-only       plays nothing: fits the games already in --out
 #
@@ -45,10 +51,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$here/build/64/tharlen" dir="$here/build/64/workdir"
 levels="1000,1200,1400,1600,1800,2000" games=40 tc="0:10" inc=0.1 out="$here/build/ladder"
 parallel=1 readme=0 book=/usr/share/games/gnuchess/book.bin book_depth=8 window=350
-use_connectors=1 plan=0 fit_only=0
+use_connectors=1 plan=0 fit_only=0 until_error="" max_extra=1000 chunk=10
 while [ $# -gt 0 ]; do
   case "$1" in
-    --levels|--games|--tc|--inc|--out|--parallel|--engine|--dir|--book|--book-depth|--window)
+    --levels|--games|--tc|--inc|--out|--parallel|--engine|--dir|--book|--book-depth|--window|\
+    --until-error|--max-extra)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --levels) levels="$2"; shift 2 ;;
     --games) games="$2"; shift 2 ;;
@@ -61,6 +68,8 @@ while [ $# -gt 0 ]; do
     --book) book="$2"; shift 2 ;;
     --book-depth) book_depth="$2"; shift 2 ;;
     --window) window="$2"; shift 2 ;;
+    --until-error) until_error="$2"; shift 2 ;;
+    --max-extra) max_extra="$2"; shift 2 ;;
     --readme) readme=1; shift ;;
     --no-connectors) use_connectors=0; shift ;;
     --plan) plan=1; shift ;;
@@ -73,6 +82,9 @@ done
 [[ "$parallel" =~ ^[12]$ ]] || { echo "--parallel is 1 or 2 (the machine has 2 cores)" >&2; exit 2; }
 [[ "$window" =~ ^[1-9][0-9]*$ ]] || { echo "--window needs Elo points, not '$window'" >&2; exit 2; }
 [[ "$book_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--book-depth needs a positive whole number" >&2; exit 2; }
+[[ -z "$until_error" || "$until_error" =~ ^[1-9][0-9]*$ ]] || { echo "--until-error needs Elo points, not '$until_error'" >&2; exit 2; }
+[[ -z "$until_error" || "$levels" != none ]] || { echo "--until-error needs levels to measure" >&2; exit 2; }
+[[ "$max_extra" =~ ^[0-9]+$ ]] || { echo "--max-extra needs a whole number of games" >&2; exit 2; }
 [ "$book" = none ] || [ -r "$book" ] || { echo "cannot read the book $book (tools/setup.sh installs gnuchess-book)" >&2; exit 2; }
 engine="$(realpath "$engine")"
 dir="$(realpath "$dir")"
@@ -164,11 +176,12 @@ games_done() {
 
 # Plays one match's missing games into a new file; the file gets its name
 # only once match.sh has judged every game.
+# A second argument plays that many more games instead.
 play_match() {
   local a="${1%%@@*}" b="${1#*@@}" name have need file start log
   name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
   have="$(games_done "$name")"
-  need=$((games - have))
+  need="${2:-$((games - have))}"
   [ "$need" -gt 0 ] || return 0
   file="$out/$name.pgn"
   [ "$have" -eq 0 ] || file="$out/$name.more$(date +%s).pgn"
@@ -195,12 +208,47 @@ play_match() {
   fi
 }
 
+# Every game file of the scheduled matches.
+scheduled_pgns() {
+  local m
+  for m in "${schedule[@]}"; do
+    match_files "$(slug "$(field "${m%%@@*}" 1)")--$(slug "$(field "${m#*@@}" 1)")"
+  done | grep -v '^$' || true
+}
+anchors=()
+for peer in "${peers[@]}"; do anchors+=(--anchor "$(field "$peer" 1)=$(field "$peer" 4)"); done
+
+# The next round's matches, one "engine side@@opponent side" a line, as
+# tools/ladder_next.py chooses them; nothing once every level's interval is
+# within --until-error.
+next_round() {
+  local args=(--target "$until_error" --chunk "$chunk" --count "$parallel" "${anchors[@]}") m pair picks
+  local -A by_pair=()
+  for m in "${ours[@]}"; do args+=(--level "$(field "$m" 1)"); done
+  for m in "${schedule[@]}"; do
+    pair="$(field "${m%%@@*}" 1)|$(field "${m#*@@}" 1)"
+    by_pair[$pair]="$m"
+    args+=(--match "$pair")
+  done
+  local pgns
+  mapfile -t pgns < <(scheduled_pgns)
+  picks="$(/usr/bin/python3 "$here/tools/ladder_next.py" "${args[@]}" "${pgns[@]}")"
+  while read -r pair; do [ -z "$pair" ] || echo "${by_pair[$pair]}"; done <<< "$picks"
+}
+
 if [ "$plan" -eq 1 ]; then
   for m in "${schedule[@]}"; do
     a="${m%%@@*}" b="${m#*@@}"
     name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
     printf '%-24s %-24s %3d of %d games played\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(games_done "$name")" "$games"
   done
+  if [ -n "$until_error" ]; then
+    round="$(next_round)"
+    [ -n "$round" ] || echo "every level's interval is within ±$until_error"
+    while read -r m; do
+      [ -z "$m" ] || echo "next: $(field "${m%%@@*}" 1) - $(field "${m#*@@}" 1), $chunk games"
+    done <<< "$round"
+  fi
   exit 0
 fi
 
@@ -216,6 +264,19 @@ if [ "$fit_only" -eq 0 ]; then
     fi
   done
   wait
+  if [ -n "$until_error" ]; then
+    extra=0
+    while [ "$extra" -lt "$max_extra" ] && [ ! -s "$out/failed.txt" ]; do
+      round="$(next_round)"
+      if [ -z "$round" ]; then
+        echo "every level's interval is within ±$until_error"
+        break
+      fi
+      while read -r m; do play_match "$m" "$chunk" < /dev/null & done <<< "$round"
+      wait
+      extra=$((extra + chunk * $(wc -l <<< "$round")))
+    done
+  fi
 fi
 
 # How long a game takes against each opponent, for planning a run.
@@ -227,14 +288,8 @@ if [ -s "$out/timings.tsv" ]; then
 fi
 
 # One fit of every game of the scheduled matches.
-pgns=()
-for m in "${schedule[@]}"; do
-  a="${m%%@@*}" b="${m#*@@}"
-  while read -r f; do [ -z "$f" ] || pgns+=("$f"); done < <(match_files "$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")")
-done
+mapfile -t pgns < <(scheduled_pgns)
 [ ${#pgns[@]} -gt 0 ] || { echo "no games to fit in $out"; exit 1; }
-anchors=()
-for peer in "${peers[@]}"; do anchors+=(--anchor "$(field "$peer" 1)=$(field "$peer" 4)"); done
 echo
 /usr/bin/python3 "$here/tools/elo_fit.py" "${anchors[@]}" "${pgns[@]}" | tee "$out/fit.txt"
 
