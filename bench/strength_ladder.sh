@@ -33,9 +33,10 @@
 #   --no-connectors  leaves out the unrated connectors
 #   --until-error ELO  after every match has its --games, goes on in rounds
 #                    of 10 games (--parallel matches a round), each round
-#                    the matches that narrow the levels' 95% intervals most
-#                    (tools/ladder_next.py), until every level's interval
-#                    is within ELO or --max-extra more games are played
+#                    the matches against other engines that narrow the
+#                    levels' 95% intervals most (tools/ladder_next.py),
+#                    until every level's interval is within ELO or
+#                    --max-extra more games are played
 #   --plan           prints the matches and how many games each still needs
 #   --fit-only       plays nothing: fits the games already in --out
 #
@@ -220,12 +221,16 @@ for peer in "${peers[@]}"; do anchors+=(--anchor "$(field "$peer" 1)=$(field "$p
 
 # The next round's matches, one "engine side@@opponent side" a line, as
 # tools/ladder_next.py chooses them; nothing once every level's interval is
-# within --until-error.
+# within --until-error. Only matches against other engines are candidates:
+# games between two settings of our engine stretch the gaps between them,
+# and more of them would pull the levels away from the scale the foreign
+# opponents hold.
 next_round() {
   local args=(--target "$until_error" --chunk "$chunk" --count "$parallel" "${anchors[@]}") m pair picks
   local -A by_pair=()
   for m in "${ours[@]}"; do args+=(--level "$(field "$m" 1)"); done
   for m in "${schedule[@]}"; do
+    ! { is_ours "${m%%@@*}" && is_ours "${m#*@@}"; } || continue
     pair="$(field "${m%%@@*}" 1)|$(field "${m#*@@}" 1)"
     by_pair[$pair]="$m"
     args+=(--match "$pair")
