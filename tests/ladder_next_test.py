@@ -52,6 +52,16 @@ class LadderNextTest(unittest.TestCase):
             with self.subTest(anchor=nAnchorGames, level=nLevelGames):
                 self.assertEqual(self.Choose(self.Chain(nAnchorGames, nLevelGames)), [szExpected])
 
+    def testAPairThatStraysFromTheCurveIsNotChosen(self):
+        # The level holds its own against the connector, which holds its own
+        # against the anchor, yet the anchor wins every game against the
+        # level: more of those games would say little.
+        pgn = self.Chain(60, 10) + [Match(ANCHOR, LEVEL, 20, 0, 0)]
+        matches = ["--match", "%s|%s" % (LEVEL, ANCHOR), "--match", MATCHES[1]]
+        done = self.Run(pgn, "--target", "50", "--level", LEVEL, "--anchor", ANCHOR + "=1940", *matches)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines(), [MATCHES[1]])
+
     def testNothingOnceEveryLevelIsWithinTheTarget(self):
         # 2 x 200 even games: about ±70 for the level.
         self.assertEqual(self.Choose(self.Chain(200, 200)), [])

@@ -7,7 +7,10 @@ measured levels' intervals most, until each is within a target.
 
 The games of the PGN files are fitted as elo_fit.py fits them. A candidate
 is one of the --match pairs given: CHUNK more games between A and B, each
-scored as the current fit expects. The one chosen is the candidate after
+scored as A has scored against B so far (with the prior's draws), or as
+the fit expects if they have not met. A pair whose results stray from the
+Elo curve (one side wins nearly every game, though the fit says it should
+not) thus looks as little worth as its games have been. The one chosen is the candidate after
 which the levels' 95% intervals stand furthest within the target (the sum
 of the squares of what each exceeds it by is least). With --count N the
 choice repeats N times, each on top of the ones before and never the same
@@ -35,6 +38,17 @@ def Excess(fitted, levels, fTarget):
     return sum(max(fitted[level][1] - fTarget, 0.0) ** 2 for level in levels)
 
 
+def PairScore(games, a, b, fPrior):
+    """A's score against B so far, the prior's draws included; None if they have not met."""
+    nGames, fPoints = 0, 0.0
+    for white, black, points in games:
+        if (white, black) == (a, b):
+            nGames, fPoints = nGames + 1, fPoints + points
+        elif (white, black) == (b, a):
+            nGames, fPoints = nGames + 1, fPoints + 1.0 - points
+    return (fPoints + fPrior / 2.0) / (nGames + fPrior) if nGames else None
+
+
 def Choose(games, anchors, fPrior, levels, matches, fTarget, nChunk, nCount):
     """The chosen matches, best first."""
     games = list(games)
@@ -48,7 +62,9 @@ def Choose(games, anchors, fPrior, levels, matches, fTarget, nChunk, nCount):
         for a, b in matches:
             if (a, b) in chosen:
                 continue
-            fScore = elo_fit.Expected(fitted[a][0] - fitted[b][0])
+            fScore = PairScore(games, a, b, fPrior)
+            if fScore is None:
+                fScore = elo_fit.Expected(fitted[a][0] - fitted[b][0])
             trial = games + [(a, b, fScore)] * nChunk
             after = Intervals(trial, anchors, fPrior)
             fExcess = Excess(after, levels, fTarget)
