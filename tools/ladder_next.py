@@ -10,11 +10,11 @@ is one of the --match pairs given: CHUNK more games between A and B, each
 scored as A has scored against B so far (with the prior's draws), or as
 the fit expects if they have not met. A pair whose results stray from the
 Elo curve (one side wins nearly every game, though the fit says it should
-not) thus looks as little worth as its games have been. The one chosen is the candidate after
-which the levels' 95% intervals stand furthest within the target (the sum
-of the squares of what each exceeds it by is least). With --count N the
-choice repeats N times, each on top of the ones before and never the same
-match twice, so that N matches can be played at once.
+not) thus looks as little worth as its games have been. The one chosen is
+the candidate after which the levels' 95% intervals stand furthest within
+the target (the sum of the squares of what each exceeds it by is least).
+With --count N the choice repeats N times, each on top of the ones before
+and never the same match twice, so that N matches can be played at once.
 
 Prints one "A|B" line a choice; nothing once every level's interval is
 within the target. A level or match player the games have not rated yet
