@@ -44,17 +44,22 @@ def Error95(nGames, fScore):
     return 1.96 / (SCALE * math.sqrt(nGames * fScore * (1.0 - fScore)))
 
 
+def RunOnGames(szScript, pgnTexts, *args):
+    """The script run on PGN files holding these texts, one file each."""
+    with tempfile.TemporaryDirectory() as folder:
+        paths = []
+        for n, text in enumerate(pgnTexts):
+            paths.append(os.path.join(folder, "games%d.pgn" % n))
+            with open(paths[-1], "w") as f:
+                f.write(text)
+        return subprocess.run([sys.executable, szScript, *args, *paths],
+                              capture_output=True, text=True, timeout=120)
+
+
 class EloFitTest(unittest.TestCase):
 
     def Run(self, pgnTexts, *args):
-        with tempfile.TemporaryDirectory() as folder:
-            paths = []
-            for n, text in enumerate(pgnTexts):
-                paths.append(os.path.join(folder, "games%d.pgn" % n))
-                with open(paths[-1], "w") as f:
-                    f.write(text)
-            done = subprocess.run([sys.executable, SCRIPT, *args, *paths],
-                                  capture_output=True, text=True, timeout=60)
+        done = RunOnGames(SCRIPT, pgnTexts, *args)
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout
 

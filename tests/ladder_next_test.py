@@ -1,17 +1,15 @@
 #!/usr/bin/python3
 """The ladder's choice of its next matches, on small PGN files: the weak
-link of a chain is the one chosen, a level already within the target asks
-for nothing, several choices are different matches, and what it cannot
-judge is refused."""
+link of a chain is the one chosen, a pair whose results stray from the Elo
+curve is not, a level already within the target asks for nothing, several
+choices are different matches, and what it cannot judge is refused."""
 
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from elo_fit_test import Match   # noqa: E402
+from elo_fit_test import Match, RunOnGames   # noqa: E402
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "ladder_next.py")
 ANCHOR = "Fairy-Max 5.0b"
@@ -23,14 +21,7 @@ MATCHES = ["%s|%s" % (CONNECTOR, ANCHOR), "%s|%s" % (LEVEL, CONNECTOR)]
 class LadderNextTest(unittest.TestCase):
 
     def Run(self, pgnTexts, *args):
-        with tempfile.TemporaryDirectory() as folder:
-            paths = []
-            for n, text in enumerate(pgnTexts):
-                paths.append(os.path.join(folder, "games%d.pgn" % n))
-                with open(paths[-1], "w") as f:
-                    f.write(text)
-            return subprocess.run([sys.executable, SCRIPT, *args, *paths],
-                                  capture_output=True, text=True, timeout=120)
+        return RunOnGames(SCRIPT, pgnTexts, *args)
 
     def Chain(self, nAnchorGames, nLevelGames):
         """Even matches: the connector against the anchor, the level against the connector."""
