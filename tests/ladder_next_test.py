@@ -28,9 +28,9 @@ class LadderNextTest(unittest.TestCase):
         return [Match(CONNECTOR, ANCHOR, nAnchorGames // 2, 0, nAnchorGames // 2),
                 Match(LEVEL, CONNECTOR, nLevelGames // 2, 0, nLevelGames // 2)]
 
-    def Choose(self, pgn, *extra, target=100):
+    def Choose(self, pgn, *extra, target=100, matches=MATCHES):
         args = ["--target", str(target), "--level", LEVEL, "--anchor", ANCHOR + "=1940"]
-        for m in MATCHES:
+        for m in matches:
             args += ["--match", m]
         done = self.Run(pgn, *args, *extra)
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -48,10 +48,8 @@ class LadderNextTest(unittest.TestCase):
         # against the anchor, yet the anchor wins every game against the
         # level: more of those games would say little.
         pgn = self.Chain(60, 10) + [Match(ANCHOR, LEVEL, 20, 0, 0)]
-        matches = ["--match", "%s|%s" % (LEVEL, ANCHOR), "--match", MATCHES[1]]
-        done = self.Run(pgn, "--target", "50", "--level", LEVEL, "--anchor", ANCHOR + "=1940", *matches)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stdout.splitlines(), [MATCHES[1]])
+        matches = ["%s|%s" % (LEVEL, ANCHOR), MATCHES[1]]
+        self.assertEqual(self.Choose(pgn, target=50, matches=matches), [MATCHES[1]])
 
     def testNothingOnceEveryLevelIsWithinTheTarget(self):
         # 2 x 200 even games: about ±70 for the level.
