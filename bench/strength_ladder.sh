@@ -310,8 +310,10 @@ clock_text() {
 
 if [ "$readme" -eq 1 ]; then
   block="$out/readme-block.md"
+  # The day of the last game, not of the fit: --fit-only may come much later.
+  measured="$(sed -n -E 's/^\[Date "([0-9]{4})\.([0-9]{2})\.([0-9]{2})"\]/\1-\2-\3/p' "${pgns[@]}" | sort | tail -1)"
   {
-    echo "Measured $(date +%F) with \`bench/strength_ladder.sh\`: every game at $(clock_text) a side"
+    echo "Measured ${measured:-$(date +%F)} with \`bench/strength_ladder.sh\`: every game at $(clock_text) a side"
     echo "(Fischer clock), one thread, no pondering, the first $book_depth moves of each side from"
     echo "$( [ "$book" = none ] && echo "the engines' own play (no book)" || echo "GNU Chess's Polyglot book (gnuchess-book)"), through xboard."
     echo "All games are fitted together by maximum likelihood (logistic Elo curve,"
