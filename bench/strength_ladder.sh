@@ -106,9 +106,12 @@ peers=(
 # from its games. Games between levels of one engine tend to stretch the
 # gaps between them; a foreign engine near the lower levels ties them to
 # the rest by other paths than that chain. The figure only decides whom a
-# connector plays. Stockfish's own UCI_Elo starts at 1350. (Phalanx's easy
-# mode, -e, would reach lower, but at 10 s + 0.1 s it loses on time.)
+# connector plays. Stockfish's own UCI_Elo starts at 1350, far above the
+# lowest level, so Fairy-Max searching one ply (the sixth field: a depth sent
+# with xboard's sd) stands in below it. (Phalanx's easy mode, -e, would reach
+# lower, but at 10 s + 0.1 s it loses on time.)
 connectors=(
+  "Fairy-Max 5.0b at depth 1|fairymax||1100||1"
   "Stockfish 15.1 at 1350|polyglot -noini -ec stockfish|UCI_LimitStrength=1,UCI_Elo=1350|1350"
   "Stockfish 15.1 at 1700|polyglot -noini -ec stockfish|UCI_LimitStrength=1,UCI_Elo=1700|1700"
 )
@@ -134,6 +137,11 @@ schedule=()
 declare -A planned=()
 add_match() {
   local key
+  # Only the opponent side can be held to a depth.
+  if [ -n "$(field "$1" 6)" ]; then
+    [ -z "$(field "$2" 6)" ] || { echo "two players held to a depth cannot meet: $(field "$1" 1), $(field "$2" 1)" >&2; exit 2; }
+    set -- "$2" "$1"
+  fi
   key="$(field "$1" 1)/$(field "$2" 1)"
   [ -z "${planned[$key]:-}" ] || return 0
   planned[$key]=1
@@ -194,6 +202,7 @@ play_match() {
   is_ours "$b" && args+=(--opponent-dir "$dir")
   [ -z "$(field "$a" 3)" ] || args+=(--engine-options "$(field "$a" 3)")
   [ -z "$(field "$b" 3)" ] || args+=(--opponent-options "$(field "$b" 3)")
+  [ -z "$(field "$b" 6)" ] || args+=(--opponent-depth "$(field "$b" 6)")
   [ "$book" = none ] || args+=(--book "$book" --book-depth "$book_depth")
   echo "$(date +%H:%M:%S) $(field "$a" 1) - $(field "$b" 1): $need games"
   start=$SECONDS
@@ -245,7 +254,7 @@ if [ "$plan" -eq 1 ]; then
   for m in "${schedule[@]}"; do
     a="${m%%@@*}" b="${m#*@@}"
     name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
-    printf '%-24s %-24s %3d of %d games played\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(games_done "$name")" "$games"
+    printf '%-26s %-26s %3d of %d games played\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(games_done "$name")" "$games"
   done
   if [ -n "$until_error" ]; then
     round="$(next_round)"
