@@ -62,4 +62,19 @@ fi
 
 if [ "$with_windows" -eq 1 ]; then
   bash "$here/tools/windows_deps.sh"
+  # Wine's 32-bit loader is a 32-bit Linux program. Some machines (guests of
+  # some paravirtualized hosts) run no 32-bit x86 code natively: there the
+  # kernel is told to hand such programs to qemu-i386, through binfmt_misc.
+  if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    binfmt=/proc/sys/fs/binfmt_misc
+    [ -e "$binfmt/register" ] || "${as_root[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    [ -e "$binfmt/qemu-i386" ] ||
+      printf '%s' ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386:F" | "${as_root[@]}" tee "$binfmt/register" >/dev/null
+    /usr/lib/wine/wine --version >/dev/null 2>&1 ||
+      { echo "setup: this machine runs no 32-bit x86 program, not even through qemu-i386" >&2; exit 1; }
+  fi
 fi
