@@ -91,7 +91,7 @@ SpeaksUci() {
   local fifos line moved=0 to from pid status=0
   fifos="$(mktemp -d)"
   mkfifo "$fifos/in" "$fifos/out"
-  (cd "$(dirname "$1")/workdir" && exec timeout 120 wine "$1" <"$fifos/in" >"$fifos/out" 2>&1) &
+  (cd "$(dirname "$1")/workdir" && exec timeout 120 "$(WineLoader "$1")" "$1" <"$fifos/in" >"$fifos/out" 2>&1) &
   pid=$!
   exec {to}>"$fifos/in" {from}<"$fifos/out"
   # A write to an engine that died must fail here, not end the script.
@@ -112,7 +112,7 @@ SpeaksUci() {
 # same in every build.
 HasTheSignature() {
   local output
-  output="$(cd "$(dirname "$1")/workdir" && timeout 900 wine "$1" bench 2>&1 | tr -d '\r')" ||
+  output="$(cd "$(dirname "$1")/workdir" && timeout 900 "$(WineLoader "$1")" "$1" bench 2>&1 | tr -d '\r')" ||
     fail "$1 bench failed"
   grep -Eq "^$signature nodes [0-9]+ nps$" <<<"$output" ||
     fail "$1 bench: not the signature $signature nodes: $(tail -n 3 <<<"$output")"

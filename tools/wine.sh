@@ -23,6 +23,18 @@ case "$WINEPREFIX" in /*) ;; *) WINEPREFIX="$PWD/$WINEPREFIX" ;; esac
 # installer, and no menu entries written into HOME.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Debian's `wine` command takes the 32-bit loader whenever wine32 is
+# installed, and that loader only hands a 64-bit program on to the 64-bit
+# one. Where 32-bit code runs only through qemu-i386 that detour costs
+# seconds a start, so the prefix and 64-bit programs go to the 64-bit loader
+# directly.
+# WineLoader EXE: the loader for that program (the 64-bit one for PE32+).
+WineLoader() {
+  local pe magic=""
+  pe="$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')" || pe=""
+  [[ "$pe" =~ ^[0-9]+$ ]] && magic="$(od -An -tx2 -j$((pe + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')"
+  if [ "$magic" = 020b ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
 # No window is ever needed: console programs only.
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -35,7 +47,7 @@ WineMakePrefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/.tharlen-ready" ]; then
       echo "wine: making the prefix $WINEPREFIX (once, about 20 s)" >&2
-      wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
+      /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
         touch "$WINEPREFIX/.tharlen-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -60,7 +72,7 @@ WineServer() {
   WINE_SERVER_STARTED=0
   if [ "$status" -eq 0 ]; then
     WINE_SERVER_STARTED=1
-    wineboot </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
   fi
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
 }
