@@ -54,6 +54,10 @@ run_windows() {
     fi
     status=0
     for bits in 64 32; do
+      if [ "$bits" -eq 32 ] && ! WineRuns32; then
+        echo "=== windows: build/win32 NOT TESTED: this machine runs 32-bit x86 code only through qemu-i386"
+        continue
+      fi
       # On a busy machine a Wine program now and then ends before it says
       # anything: a failed test gets one more run, and the first failure
       # stays in the log.

@@ -120,6 +120,10 @@ HasTheSignature() {
 
 for bits in 64 32; do
   exe="build/win$bits/tharlen.exe"
+  if [ "$bits" -eq 32 ] && ! WineRuns32; then
+    say "NOT CHECKED: $exe (this machine runs 32-bit x86 code only through qemu-i386)"
+    continue
+  fi
   triplet=x86_64-w64-mingw32
   [ "$bits" -eq 32 ] && triplet=i686-w64-mingw32
   [ -f "$exe" ] || fail "$exe is missing"

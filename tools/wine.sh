@@ -35,6 +35,10 @@ WineLoader() {
   [[ "$pe" =~ ^[0-9]+$ ]] && magic="$(od -An -tx2 -j$((pe + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')"
   if [ "$magic" = 020b ]; then echo /usr/lib/wine/wine64; else echo wine; fi
 }
+# WineRuns32: the machine runs 32-bit x86 code natively. Where setup had to
+# hand such code to qemu-i386 (tools/setup.sh), Wine's 32-bit programs run
+# too slowly under emulation to be tested.
+WineRuns32() { [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; }
 # No window is ever needed: console programs only.
 unset DISPLAY WAYLAND_DISPLAY
 
