@@ -25,8 +25,8 @@ native=(build-essential cmake g++ make pkg-config
 # rather than the amd64 biarch ones the 32-bit build links against.
 foreign=(zlib1g-dev:i386 libc6-dev-i386 libstdc++6:i386)
 # The Windows build: only the -posix compilers have std::thread in GCC 12;
-# wine (the wineboot command) makes the private prefix, wine32 runs the
-# 32-bit engine; groff writes the manual as HTML.
+# wine is the `wine` command, whose 32-bit loader (wine32) runs the 32-bit
+# engine; groff writes the manual as HTML.
 if [ "$with_windows" -eq 1 ]; then
   native+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 zip groff)
   foreign+=(wine32:i386)

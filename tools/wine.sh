@@ -28,12 +28,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # one. Where 32-bit code runs only through qemu-i386 that detour costs
 # seconds a start, so the prefix and 64-bit programs go to the 64-bit loader
 # directly.
+_wine64=/usr/lib/wine/wine64
 # WineLoader EXE: the loader for that program (the 64-bit one for PE32+).
 WineLoader() {
   local pe magic=""
   pe="$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ')" || pe=""
   [[ "$pe" =~ ^[0-9]+$ ]] && magic="$(od -An -tx2 -j$((pe + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')"
-  if [ "$magic" = 020b ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+  if [ "$magic" = 020b ]; then echo "$_wine64"; else echo wine; fi
 }
 # WineRuns32: the machine runs 32-bit x86 code natively. Where setup had to
 # hand such code to qemu-i386 (tools/setup.sh), Wine's 32-bit programs run
@@ -51,7 +52,7 @@ WineMakePrefix() {
     flock 9
     if [ ! -f "$WINEPREFIX/.tharlen-ready" ]; then
       echo "wine: making the prefix $WINEPREFIX (once, about 20 s)" >&2
-      /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
+      "$_wine64" wineboot --init </dev/null >/dev/null 2>&1 9>&- && wineserver --wait &&
         touch "$WINEPREFIX/.tharlen-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -76,7 +77,7 @@ WineServer() {
   WINE_SERVER_STARTED=0
   if [ "$status" -eq 0 ]; then
     WINE_SERVER_STARTED=1
-    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+    "$_wine64" wineboot </dev/null >/dev/null 2>&1
   fi
   [ "$status" -eq 0 ] || [ "$status" -eq 2 ]
 }
