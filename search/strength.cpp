@@ -22,18 +22,16 @@ struct LevelRow {
   int nElo;
   u32 nNodes;
   int nSpread;  // centipawns
+  int nLines;   // lines searched to choose among
 };
 
 // A first iteration of several lines costs a few hundred nodes, so the two
-// lowest levels see one ply and differ by how far they stray; from 1400 on
-// each level sees deeper.
+// lowest levels see one ply: the lowest chooses among more of its moves and
+// strays further than the next. From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 450},    {1200, 100, 120},  {1400, 1500, 160}, {1600, 5000, 100},
-    {1800, 17000, 60},  {2000, 55000, 30},
+    {1000, 60, 450, 8},      {1200, 100, 120, 4},    {1400, 1500, 160, 4},
+    {1600, 5000, 100, 4},    {1800, 45000, 40, 4},   {2000, 150000, 20, 4},
 };
-
-// Lines searched to choose among.
-constexpr int LEVEL_LINES = 4;
 // A level's share of the budget it takes, in percent, varied from move to
 // move by up to half as much again either way.
 constexpr int PACE_PERCENT = 50;
@@ -64,7 +62,7 @@ StrengthPlan PlanForElo(int elo) {
   const double share = static_cast<double>(elo - row->nElo) / (next.nElo - row->nElo);
   plan.nNodes = static_cast<u32>(std::lround(row->nNodes * std::pow(static_cast<double>(next.nNodes) / row->nNodes, share)));
   plan.nSpread = Interpolate(elo, row->nElo, next.nElo, row->nSpread, next.nSpread);
-  plan.nLines = LEVEL_LINES;
+  plan.nLines = Interpolate(elo, row->nElo, next.nElo, row->nLines, next.nLines);
   return plan;
 }
 
