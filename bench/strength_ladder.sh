@@ -8,7 +8,7 @@
 # approximate ratings.
 #
 #   bench/strength_ladder.sh [--levels 1000,1200,...|none] [--games 40]
-#       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel 1|2]
+#       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel N]
 #       [--readme] [--engine build/64/tharlen] [--dir build/64/workdir]
 #       [--book FILE|none] [--book-depth 8] [--window 350]
 #       [--no-connectors] [--until-error ELO] [--max-extra 1000] [--plan]
@@ -21,8 +21,10 @@
 #   --tc, --inc      the clock of every game (default 10 s + 0.1 s)
 #   --out DIR        one PGN file per match (and a part file per top-up),
 #                    the match logs, timings.tsv and fit.txt
-#   --parallel N     matches at a time (default 1; each match keeps two
-#                    engines busy, and they do not ponder)
+#   --parallel N     matches at a time (default 1), at most one more than
+#                    the cores: the engines of a match take turns and do
+#                    not ponder, and a level waits out part of its time,
+#                    so a match keeps less than one core busy
 #   --readme         writes the fit into README.md between the markers
 #                    "<!-- strength table -->" and "<!-- end of strength table -->"
 #   --book FILE      both sides' first --book-depth moves come from this
@@ -80,7 +82,9 @@ while [ $# -gt 0 ]; do
 done
 [[ "$levels" == none || "$levels" =~ ^[0-9]+(,[0-9]+)*$ ]] || { echo "--levels needs a list such as 1000,1200, or none" >&2; exit 2; }
 [[ "$games" =~ ^[1-9][0-9]*$ ]] || { echo "--games needs a positive whole number, not '$games'" >&2; exit 2; }
-[[ "$parallel" =~ ^[12]$ ]] || { echo "--parallel is 1 or 2 (the machine has 2 cores)" >&2; exit 2; }
+cores="$(nproc)"
+[[ "$parallel" =~ ^[1-9][0-9]*$ && "$parallel" -le $((cores + 1)) ]] ||
+  { echo "--parallel is 1 to $((cores + 1)) (the machine has $cores cores)" >&2; exit 2; }
 [[ "$window" =~ ^[1-9][0-9]*$ ]] || { echo "--window needs Elo points, not '$window'" >&2; exit 2; }
 [[ "$book_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--book-depth needs a positive whole number" >&2; exit 2; }
 [[ -z "$until_error" || "$until_error" =~ ^[1-9][0-9]*$ ]] || { echo "--until-error needs Elo points, not '$until_error'" >&2; exit 2; }
