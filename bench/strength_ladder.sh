@@ -270,8 +270,10 @@ if [ "$plan" -eq 1 ]; then
   exit 0
 fi
 
-rm -f "$out/failed.txt" "$out"/*.part
 if [ "$fit_only" -eq 0 ]; then
+  # Left by an interrupted run. A fit alone leaves them: a ladder may be
+  # playing into the same folder.
+  rm -f "$out/failed.txt" "$out"/*.part
   echo "ladder: ${#schedule[@]} matches of $games games at ${tc}+${inc}, $parallel at a time, into $out"
   for m in "${schedule[@]}"; do
     if [ "$parallel" -eq 1 ]; then
