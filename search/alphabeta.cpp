@@ -16,7 +16,6 @@ constexpr int NULL_MOVE_REDUCTION = 4;
 constexpr int MAX_EXTENSIONS = 10;
 constexpr int REDUCTION_WINDOW = 1000;
 constexpr int REDUCIBLE_SCORE = 0x100000;  // below: no capture, check, killer, hash or PV move
-constexpr int MAX_QUIESCE_DEPTH = 50;
 constexpr int QUEEN_PROMOTION_MARGIN = 1120;
 constexpr int CAPTURE_MARGIN = 320;
 constexpr int HOPELESS_MARGIN = 200;
@@ -343,7 +342,7 @@ int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   pLine->nCount = 0;
   if (PollAndTestStop(t)) return 0;
   const int nStand = EvaluateNode(t, nAlpha, nBeta);
-  if (t.nQDepth > MAX_QUIESCE_DEPTH || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
+  if (t.nQDepth > t.nQuiesceLimit || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);
   Line local;  // each child empties it as it starts
   MoveList& moves = t.PlyMoves[t.nPly];

@@ -130,8 +130,11 @@ struct StrengthPlan {
   u32 nNodes;   // the nodes a move may search (the iteration that reaches them is finished)
   int nLines;   // the lines searched to choose among
   int nSpread;  // how far below the best line a chosen line may score (centipawns)
+  int nShortSighted;  // the share of moves, in percent, that follow short exchanges only
 };
 StrengthPlan PlanForElo(int elo);
+// The captures in a row the quiescence search follows for this move.
+int QuiesceLimitForMove(const StrengthPlan& plan);
 // Of lines sorted best first, the index of the one a player of the level
 // plays: a mate found is always played, a line into a mate never.
 int ChooseLineForStrength(const SearchResult* lines, int count, int spread);

@@ -18,6 +18,8 @@ struct KillerSlot {
   i32 nKillerScore2;
 };
 constexpr int KILLER_SLOTS = 52;
+// Captures in a row the quiescence search follows at full strength.
+constexpr int MAX_QUIESCE_DEPTH = 50;
 constexpr int SEARCH_HISTORY_SIZE = GAME_HISTORY_SIZE + MAX_PLY + 2;
 
 struct SearchThread {
@@ -39,6 +41,9 @@ struct SearchThread {
   int nExtensions;
   int nReductions;
   int nQDepth;
+  // The captures in a row it follows: all of them, but for a short-sighted
+  // move of a level (a capture and its recapture).
+  int nQuiesceLimit = MAX_QUIESCE_DEPTH;
   int bNullAllowed = 1;
   MoveList PlyMoves[MAX_PLY + 1];
 

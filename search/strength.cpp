@@ -4,10 +4,12 @@
 // the level's spread against the best one it plays the one that scores best
 // once each score gets a random push of up to that spread. A weaker level
 // sees less deep, so it misses tactics further down the tree, and its quiet
-// moves are less exact; it never misses a mate it has found, never walks
-// into a mate it has seen, and never gives away more than its spread on
-// what it has seen (a hanging queen is far beyond any spread). Levels
-// between the rows of the table are interpolated.
+// moves are less exact; below 1200 it sometimes (at 1000 always) follows an
+// exchange only as far as a capture and the recapture. It never misses a
+// mate it has found, never walks into a mate it has seen, and never gives
+// away more than its spread on what it has seen (a hanging queen is far
+// beyond any spread). Levels between the rows of the table are
+// interpolated.
 #include <algorithm>
 #include <cmath>
 
@@ -21,17 +23,23 @@ namespace {
 struct LevelRow {
   int nElo;
   u32 nNodes;
-  int nSpread;  // centipawns
-  int nLines;   // lines searched to choose among
+  int nSpread;        // centipawns
+  int nShortSighted;  // percent of moves that see a capture and its recapture only
 };
 
 // A first iteration of several lines costs a few hundred nodes, so the two
-// lowest levels see one ply: the lowest chooses among more of its moves and
-// strays further than the next. From 1400 on each level sees deeper.
+// lowest levels see one ply: the lowest strays further than the next, and
+// it miscounts longer exchanges. From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 450, 8},      {1200, 100, 120, 4},    {1400, 1500, 160, 4},
-    {1600, 5000, 100, 4},    {1800, 45000, 40, 4},   {2000, 150000, 20, 4},
+    {1000, 60, 450, 100},    {1200, 100, 120, 0},    {1400, 1500, 160, 0},
+    {1600, 5000, 100, 0},    {1800, 45000, 40, 0},   {2000, 150000, 20, 0},
 };
+
+// Lines searched to choose among.
+constexpr int LEVEL_LINES = 4;
+// A short-sighted move follows a capture and the recapture, no further.
+constexpr int SHORT_SIGHT_CAPTURES = 1;
+
 // A level's share of the budget it takes, in percent, varied from move to
 // move by up to half as much again either way.
 constexpr int PACE_PERCENT = 50;
@@ -62,7 +70,8 @@ StrengthPlan PlanForElo(int elo) {
   const double share = static_cast<double>(elo - row->nElo) / (next.nElo - row->nElo);
   plan.nNodes = static_cast<u32>(std::lround(row->nNodes * std::pow(static_cast<double>(next.nNodes) / row->nNodes, share)));
   plan.nSpread = Interpolate(elo, row->nElo, next.nElo, row->nSpread, next.nSpread);
-  plan.nLines = Interpolate(elo, row->nElo, next.nElo, row->nLines, next.nLines);
+  plan.nLines = LEVEL_LINES;
+  plan.nShortSighted = Interpolate(elo, row->nElo, next.nElo, row->nShortSighted, next.nShortSighted);
   return plan;
 }
 
@@ -82,6 +91,13 @@ int ChooseLineForStrength(const SearchResult* lines, int count, int spread) {
     }
   }
   return chosen;
+}
+
+int QuiesceLimitForMove(const StrengthPlan& plan) {
+  // No draw at the ends, so that the other levels' draws are as they were.
+  if (plan.nShortSighted <= 0) return MAX_QUIESCE_DEPTH;
+  if (plan.nShortSighted < 100 && static_cast<int>(NextRandom() % 100) >= plan.nShortSighted) return MAX_QUIESCE_DEPTH;
+  return SHORT_SIGHT_CAPTURES;
 }
 
 u32 PaceForStrength(u32 budget) {

@@ -314,6 +314,7 @@ int Think() {
   const bool limited = bLimitStrength && nEngineMode == ENGINE_THINKING;
   const StrengthPlan plan = PlanForElo(nLimitElo);
   nExtraLines = limited ? plan.nLines : 0;
+  MainThread.nQuiesceLimit = limited ? QuiesceLimitForMove(plan) : MAX_QUIESCE_DEPTH;
   bSeveralLines = false;
   // A new search: the entries it stores are the newest. The helpers of the
   // last one have stopped before the age changes; this search's start with
@@ -351,6 +352,7 @@ int Think() {
   }
   LetHelpersStop();
   nExtraLines = 0;
+  MainThread.nQuiesceLimit = MAX_QUIESCE_DEPTH;
   if (limited && nEngineCommand != COMMAND_ABORT) {
     v = ChooseAtStrength(plan.nSpread, v);
     if (nEngineCommand == COMMAND_NONE) WaitToPace();

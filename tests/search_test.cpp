@@ -121,6 +121,27 @@ TEST(SearchDraws, GameStartAndFiftyMovesScoreZeroBelowTheRoot) {
   EXPECT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);
 }
 
+// A short-sighted quiescence search (a weak level's) follows a capture and
+// its recapture only: it does not see the second rook take back, so it
+// stays a pawn down rather than win the pawn.
+TEST(Quiescence, ShortSightStopsAfterTheRecapture) {
+  const char* fen = "3r2k1/8/8/3p4/8/8/3R4/3R2K1 w - - 0 1";
+  int scores[2];
+  Line lines[2];
+  const int limits[2] = {MAX_QUIESCE_DEPTH, 1};
+  for (int i = 0; i < 2; ++i) {
+    AtPlyOne(fen);
+    MainThread.uStartSig = 0;
+    MainThread.nQDepth = 0;
+    MainThread.nQuiesceLimit = limits[i];
+    scores[i] = Quiesce(MainThread, -30000, 30000, &lines[i], NO_SQUARE);
+  }
+  MainThread.nQuiesceLimit = MAX_QUIESCE_DEPTH;
+  EXPECT_GT(scores[0], scores[1] + 50);
+  EXPECT_GE(lines[0].nCount, 1);  // Rxd5, whatever Black does then
+  EXPECT_EQ(lines[1].nCount, 0);
+}
+
 TEST(SearchDraws, StalemateAndMateAtANode) {
   Line line{};
   AtPlyOne("k7/8/1Q6/8/8/8/8/7K b - - 0 1");  // black to move, stalemated
