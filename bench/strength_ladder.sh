@@ -33,12 +33,12 @@
 #   --window ELO     a level plays each peer or connector whose rating is
 #                    this near its own (by the figures below; default 350)
 #   --no-connectors  leaves out the unrated connectors
-#   --until-error ELO  after every match has its --games, goes on in rounds
-#                    of 10 games (--parallel matches a round), each round
-#                    the matches against other engines that narrow the
-#                    levels' 95% intervals most (tools/ladder_next.py),
-#                    until every level's interval is within ELO or
-#                    --max-extra more games are played
+#   --until-error ELO  after every match has its --games, goes on 10 games
+#                    at a time in each of --parallel slots, each time with
+#                    the match against another engine that narrows the
+#                    levels' 95% intervals most (tools/ladder_next.py) and
+#                    is not being played, until every level's interval is
+#                    within ELO or --max-extra more games are played
 #   --plan           prints the matches and how many games each still needs
 #   --fit-only       plays nothing: fits the games already in --out
 #
@@ -285,17 +285,32 @@ if [ "$fit_only" -eq 0 ]; then
   done
   wait
   if [ -n "$until_error" ]; then
-    extra=0
-    while [ "$extra" -lt "$max_extra" ] && [ ! -s "$out/failed.txt" ]; do
-      round="$(next_round)"
-      if [ -z "$round" ]; then
-        echo "every level's interval is within ±$until_error"
-        break
-      fi
-      while read -r m; do play_match "$m" "$chunk" < /dev/null & done <<< "$round"
-      wait
-      extra=$((extra + chunk * $(wc -l <<< "$round")))
+    # Each free slot takes the chooser's best match that is not being
+    # played, as soon as a match ends: a slot never waits for the slowest
+    # match of a round.
+    extra=0 reached=0
+    declare -A busy=()   # match -> its play_match's pid
+    while :; do
+      while [ "${#busy[@]}" -lt "$parallel" ] && [ "$extra" -lt "$max_extra" ] && [ ! -s "$out/failed.txt" ]; do
+        round="$(next_round)"
+        [ -n "$round" ] || { reached=1; break; }
+        m=""
+        while read -r pick; do
+          [ -n "${busy[$pick]:-}" ] || { m="$pick"; break; }
+        done <<< "$round"
+        [ -n "$m" ] || break
+        play_match "$m" "$chunk" < /dev/null &
+        busy[$m]=$!
+        extra=$((extra + chunk))
+      done
+      [ "${#busy[@]}" -gt 0 ] || break
+      wait -n || true
+      running=" $(jobs -rp | tr '\n' ' ')"
+      for m in "${!busy[@]}"; do
+        [[ "$running" == *" ${busy[$m]} "* ]] || unset "busy[$m]"
+      done
     done
+    [ "$reached" -eq 0 ] || echo "every level's interval is within ±$until_error"
   fi
 fi
 
