@@ -4,7 +4,7 @@
 // the level's spread against the best one it plays the one that scores best
 // once each score gets a random push of up to that spread. A weaker level
 // sees less deep, so it misses tactics further down the tree, and its quiet
-// moves are less exact; below 1200 it sometimes (at 1000 always) follows an
+// moves are less exact; up to 1200 it sometimes (at 1000 always) follows an
 // exchange only as far as a capture and the recapture. It never misses a
 // mate it has found, never walks into a mate it has seen, and never gives
 // away more than its spread on what it has seen (a hanging queen is far
@@ -28,10 +28,11 @@ struct LevelRow {
 };
 
 // A first iteration of several lines costs a few hundred nodes, so the two
-// lowest levels see one ply: the lowest strays further than the next, and
-// it miscounts longer exchanges. From 1400 on each level sees deeper.
+// lowest levels see one ply. Both miscount longer exchanges, the lowest on
+// every move and 1200 on about one in three, and the lowest strays further.
+// From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 450, 100},    {1200, 100, 120, 0},    {1400, 1500, 160, 0},
+    {1000, 60, 450, 100},    {1200, 100, 120, 35},   {1400, 1500, 160, 0},
     {1600, 5000, 100, 0},    {1800, 45000, 40, 0},   {2000, 150000, 20, 0},
 };
 
