@@ -7,9 +7,8 @@
 // moves are less exact; up to 1200 it sometimes (at 1000 always) follows an
 // exchange only as far as a capture and the recapture. It never misses a
 // mate it has found, never walks into a mate it has seen, and never gives
-// away more than its spread on what it has seen (a hanging queen is far
-// beyond any spread). Levels between the rows of the table are
-// interpolated.
+// away more than its spread on what it has seen (a hanging queen is beyond
+// any spread). Levels between the rows of the table are interpolated.
 #include <algorithm>
 #include <cmath>
 
@@ -24,20 +23,18 @@ struct LevelRow {
   int nElo;
   u32 nNodes;
   int nSpread;        // centipawns
+  int nLines;         // lines searched to choose among
   int nShortSighted;  // percent of moves that see a capture and its recapture only
 };
 
 // A first iteration of several lines costs a few hundred nodes, so the two
 // lowest levels see one ply. Both miscount longer exchanges, the lowest on
-// every move and 1200 on about one in three, and the lowest strays further.
-// From 1400 on each level sees deeper.
+// every move and 1200 on about one in three, and the lowest chooses among
+// more of its moves and strays further. From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 450, 100},    {1200, 100, 120, 35},   {1400, 1500, 160, 0},
-    {1600, 5000, 100, 0},    {1800, 45000, 40, 0},   {2000, 150000, 20, 0},
+    {1000, 60, 800, 8, 100},      {1200, 100, 120, 4, 35},   {1400, 1500, 160, 4, 0},
+    {1600, 5000, 100, 4, 0},      {1800, 45000, 40, 4, 0},   {2000, 150000, 20, 4, 0},
 };
-
-// Lines searched to choose among.
-constexpr int LEVEL_LINES = 4;
 // A short-sighted move follows a capture and the recapture, no further.
 constexpr int SHORT_SIGHT_CAPTURES = 1;
 
@@ -71,7 +68,7 @@ StrengthPlan PlanForElo(int elo) {
   const double share = static_cast<double>(elo - row->nElo) / (next.nElo - row->nElo);
   plan.nNodes = static_cast<u32>(std::lround(row->nNodes * std::pow(static_cast<double>(next.nNodes) / row->nNodes, share)));
   plan.nSpread = Interpolate(elo, row->nElo, next.nElo, row->nSpread, next.nSpread);
-  plan.nLines = LEVEL_LINES;
+  plan.nLines = Interpolate(elo, row->nElo, next.nElo, row->nLines, next.nLines);
   plan.nShortSighted = Interpolate(elo, row->nElo, next.nElo, row->nShortSighted, next.nShortSighted);
   return plan;
 }
