@@ -291,6 +291,7 @@ if [ "$fit_only" -eq 0 ]; then
     extra=0 reached=0
     declare -A busy=()   # match -> its play_match's pid
     while :; do
+      reached=0   # the chooser's last answer decides how the ladder ended
       while [ "${#busy[@]}" -lt "$parallel" ] && [ "$extra" -lt "$max_extra" ] && [ ! -s "$out/failed.txt" ]; do
         round="$(next_round)"
         [ -n "$round" ] || { reached=1; break; }
