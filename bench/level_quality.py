@@ -151,6 +151,8 @@ def Measure(szExe, reference, fens, elo, nRound):
         same += szMove == szBest
         n += 1
     engine.Quit()
+    if n == 0:
+        return 0.0, 0.0, 0.0, 0
     return given / n, blunders / n, same / n, n
 
 
