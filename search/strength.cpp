@@ -32,8 +32,13 @@ struct LevelRow {
 // every move and 1200 on about one in three, and the lowest chooses among
 // more of its moves and strays further. From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    {1000, 60, 800, 8, 100},      {1200, 100, 120, 4, 35},   {1400, 1500, 160, 4, 0},
-    {1600, 5000, 100, 4, 0},      {1800, 45000, 40, 4, 0},   {2000, 150000, 20, 4, 0},
+    // Elo   nodes  spread  lines  short-sighted
+    {1000, 60, 800, 8, 100},
+    {1200, 100, 120, 4, 35},
+    {1400, 1500, 160, 4, 0},
+    {1600, 5000, 100, 4, 0},
+    {1800, 45000, 40, 4, 0},
+    {2000, 150000, 20, 4, 0},
 };
 // A short-sighted move follows a capture and the recapture, no further.
 constexpr int SHORT_SIGHT_CAPTURES = 1;
