@@ -16,6 +16,11 @@ extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount(void);
 uint32_t GetTickCount();
 #endif
 
+// ---- Randomness -------------------------------------------------------------------
+// A seed that differs from process to process and from run to run, taken
+// from the system's own source of randomness.
+uint64_t SystemRandomSeed();
+
 // ---- Files and folders ----------------------------------------------------------
 // 0 when the folder was made (an existing one is an error, and harmless).
 int MakeDirectory(const char* path);

@@ -1,10 +1,12 @@
 // The operating-system services on Windows: the console services, the
 // system's tick (declared in platform.h), and memory from VirtualAlloc.
 #define WIN32_LEAN_AND_MEAN
+#define _CRT_RAND_S
 #include <windows.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <direct.h>
 
 #include "platform/platform.h"
@@ -36,6 +38,15 @@ SIZE_T LargePageSize() {
 }
 
 }  // namespace
+
+uint64_t SystemRandomSeed() {
+  // rand_s asks the system's cryptographic generator.
+  unsigned int high = 0, low = 0;
+  if (rand_s(&high) == 0 && rand_s(&low) == 0) return (static_cast<uint64_t>(high) << 32) | low;
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  return static_cast<uint64_t>(counter.QuadPart) ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 32);
+}
 
 int MakeDirectory(const char* path) { return _mkdir(path); }
 
