@@ -37,15 +37,34 @@ for p in "${native[@]}" "${foreign[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+# Another apt or dpkg (an unattended upgrade, a second checkout's setup) may
+# hold the package lock. apt-get install waits for it by itself, given a lock
+# timeout; apt-get update and dpkg give up at once, so a command that failed
+# only on the lock is tried again until the lock is free.
+waiting_for_lock() {
+  local err
+  err="$(mktemp)"
+  for _ in $(seq 240); do
+    if "$@" 2>"$err"; then cat "$err" >&2; rm -f "$err"; return 0; fi
+    cat "$err" >&2
+    grep -Eqi 'could not get lock|unable to lock|lock was locked' "$err" || { rm -f "$err"; return 1; }
+    echo "setup: the package lock is held, waiting" >&2
+    sleep 5
+  done
+  rm -f "$err"
+  return 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${as_root[@]}" dpkg --add-architecture i386
+    waiting_for_lock "${as_root[@]}" dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=1200)
+  waiting_for_lock "${apt[@]}" update -qq
+  waiting_for_lock "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The Gaviota probing library is not multiarch, so its 32-bit build cannot be
