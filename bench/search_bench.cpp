@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/bench.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 int main(int argc, char** argv) {

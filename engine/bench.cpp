@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/bench.h"
 #include "engine/engine.h"
+#include "engine/game.h"
+#include "engine/startup.h"
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 

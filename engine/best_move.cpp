@@ -1,6 +1,7 @@
 // The move a finished search sends, and the reply its line expects: shared
 // by both protocols.
-#include "engine/engine.h"
+#include "engine/best_move.h"
+#include "engine/excluded_moves.h"
 #include "search/search.h"
 
 bool FindLegalMove(const Move& move, Move& legal) {

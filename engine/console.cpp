@@ -11,7 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/protocol_choice.h"
+#include "engine/startup.h"
 #include "platform/platform.h"
 
 char szInputLine[LINE_BUFFER_SIZE];

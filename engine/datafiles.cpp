@@ -8,9 +8,12 @@
 // unpacked from its zip on Windows keeps them beside itself.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "book/book.h"
-#include "engine/engine.h"
+#include "engine/datafiles.h"
+#include "engine/inifile.h"
+#include "platform/platform.h"
 
 char szDataFolder[DATA_PATH_SIZE];
 

@@ -17,9 +17,13 @@
 // position itself (after force and analyze, say).
 #include <cstring>
 
+#include "engine/console.h"
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/excluded_moves.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/pending_changes.h"
+#include "engine/xboard/protocol.h"
 
 namespace {
 

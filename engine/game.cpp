@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/excluded_moves.h"
+#include "engine/game.h"
+#include "engine/log.h"
 #include "eval/eval.h"
 #include "search/search.h"
 

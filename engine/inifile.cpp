@@ -6,7 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include "engine/console.h"
+#include "engine/datafiles.h"
 #include "engine/engine.h"
+#include "engine/inifile.h"
+#include "engine/numbers.h"
+#include "engine/opening_book.h"
+#include "engine/options.h"
 #include "search/search.h"
 
 char szTablebaseFolder[TB_FOLDER_SIZE];

@@ -7,7 +7,10 @@
 #include <cstdarg>
 #include <ctime>
 
+#include "engine/datafiles.h"
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/platform.h"
 
 FILE* LogFile = nullptr;
 

@@ -1,8 +1,12 @@
 // Tharlen: a chess engine for xboard-type GUIs and, when the GUI's first
 // word is "uci", for UCI ones. "tharlen bench [depth]" runs the bench.
+#include <cstdio>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/bench.h"
+#include "engine/console.h"
+#include "engine/numbers.h"
+#include "engine/startup.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {

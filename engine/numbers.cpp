@@ -4,7 +4,7 @@
 // such, and words are cut to their buffer.
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/numbers.h"
 
 namespace {
 

@@ -8,7 +8,10 @@
 
 #include "book/book.h"
 #include "book/polyglot.h"
+#include "engine/datafiles.h"
 #include "engine/engine.h"
+#include "engine/opening_book.h"
+#include "engine/options.h"
 
 char szPolyglotBook[DATA_PATH_SIZE];
 int bBestBookMove = 0;

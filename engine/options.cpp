@@ -9,6 +9,13 @@
 #include <strings.h>
 
 #include "engine/engine.h"
+#include "engine/inifile.h"
+#include "engine/log.h"
+#include "engine/opening_book.h"
+#include "engine/options.h"
+#include "engine/pending_changes.h"
+#include "engine/tablebase_start.h"
+#include "engine/timecontrol.h"
 #include "search/search.h"
 
 int bOwnBook = 1;

@@ -6,7 +6,12 @@
 // starts, whichever comes first.
 #include <cstdarg>
 
+#include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/inifile.h"
+#include "engine/log.h"
+#include "engine/pending_changes.h"
+#include "engine/tablebase_start.h"
 #include "search/search.h"
 
 namespace {

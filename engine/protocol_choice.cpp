@@ -3,9 +3,11 @@
 // xboard protocol, and a later "uci" is just another word to it.
 #include <cstring>
 
+#include "engine/console.h"
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/protocol_choice.h"
+#include "engine/uci/protocol.h"
+#include "engine/xboard/protocol.h"
 
 namespace {
 bool bProtocolChosen = false;

@@ -1,7 +1,7 @@
 // The search's lines go out in the protocol the GUI speaks.
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/uci/search.h"
+#include "engine/xboard/thinking_output.h"
 #include "search/search.h"
 
 void PrintSearchLine(const SearchThread& t, int score, u8 side, const char* mark, int bKibitzAllowed) {

@@ -4,29 +4,22 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "engine/console.h"
+#include "engine/datafiles.h"
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/game.h"
+#include "engine/inifile.h"
+#include "engine/log.h"
+#include "engine/options.h"
+#include "engine/pending_changes.h"
+#include "engine/startup.h"
+#include "engine/tablebase_start.h"
+#include "engine/timecontrol.h"
+#include "engine/uci/protocol.h"
+#include "engine/xboard/main_loop.h"
+#include "engine/xboard/protocol.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
-
-std::atomic<int> nEngineMode = ENGINE_IDLE;
-std::atomic<int> nEngineCommand = COMMAND_NONE;
-int bCommandPending = 0;
-u8 nComputerSide = 0;
-int bPost = 1;
-int bPonder = 0;
-int bXboard = 0;
-int bKibitz = 0;
-int bLogging = 0;
-int bComputerOpponent = 0;
-int bUci = 0;
-int bBookMove = 0;
-Move mvPonder;
-int nLastScore = 0;
-u32 nStartTicks = 0;
-u32 nPonderTicks = 0;
-int nIterDepth = 1;
 
 // The engine state as it is before the settings file is read; tests use it
 // to start every case from the same place.

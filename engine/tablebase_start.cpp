@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/inifile.h"
+#include "engine/log.h"
+#include "engine/pending_changes.h"
+#include "engine/tablebase_start.h"
+#include "search/control.h"
 #include "tablebases/tablebases.h"
 
 namespace {

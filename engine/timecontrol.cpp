@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/engine.h"
+#include "engine/timecontrol.h"
 
 int nLevelMoves = 0;
 int nFischerInc = 0;

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/options.h"
+#include "engine/timecontrol.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "test_support.h"
 

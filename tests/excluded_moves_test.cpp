@@ -7,8 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/excluded_moves.h"
 #include "engine_process.h"
 #include "test_support.h"
 #include "xboard_engine.h"

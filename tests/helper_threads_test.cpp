@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/best_move.h"
 #include "search/search.h"
 #include "test_support.h"
 

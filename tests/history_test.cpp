@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/game.h"
 #include "position_playout.h"
+#include "search/control.h"
 #include "test_support.h"
 
 namespace {

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
 #include "engine_process.h"
 #include "output_text.h"
 #include "search/search.h"

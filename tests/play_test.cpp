@@ -4,10 +4,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
 #include "engine_process.h"
+#include "search/control.h"
 #include "test_support.h"
 
 namespace {

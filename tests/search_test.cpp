@@ -6,9 +6,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/options.h"
+#include "engine/timecontrol.h"
 #include "output_text.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "test_support.h"
 

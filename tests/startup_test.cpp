@@ -5,9 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/inifile.h"
 #include "engine_process.h"
 #include "search/search.h"
 

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/console.h"
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/game.h"
+#include "engine/startup.h"
+#include "engine/xboard/protocol.h"
 #include "search/search.h"
 
 void ResetAll() {

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/timecontrol.h"
 #include "engine_process.h"
 #include "test_support.h"
 

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
+#include "engine/xboard/turn.h"
 #include "search/search.h"
 #include "test_support.h"
 

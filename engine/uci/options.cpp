@@ -5,7 +5,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/uci/uci.h"
+#include "engine/console.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/options.h"
+#include "engine/pending_changes.h"
+#include "engine/uci/options.h"
+#include "search/control.h"
 
 namespace {
 

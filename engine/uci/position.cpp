@@ -5,7 +5,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/uci/uci.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/uci/position.h"
+#include "engine/uci/search.h"
 
 namespace {
 

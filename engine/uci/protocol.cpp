@@ -6,7 +6,17 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/uci/uci.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/pending_changes.h"
+#include "engine/startup.h"
+#include "engine/uci/options.h"
+#include "engine/uci/position.h"
+#include "engine/uci/protocol.h"
+#include "engine/uci/search.h"
 #include "search/search.h"
 
 int bUciDebug = 0;

@@ -7,7 +7,19 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "engine/uci/uci.h"
+#include "engine/best_move.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/excluded_moves.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/opening_book.h"
+#include "engine/options.h"
+#include "engine/pending_changes.h"
+#include "engine/timecontrol.h"
+#include "engine/uci/position.h"
+#include "engine/uci/protocol.h"
+#include "engine/uci/search.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 

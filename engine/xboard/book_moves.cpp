@@ -3,7 +3,11 @@
 // in a dialog, then an empty line; "no book moves" when it has none. The
 // book in use is the engine's own or the player's Polyglot book. Nothing in
 // the game or a search changes.
-#include "engine/xboard/xboard.h"
+#include "engine/engine.h"
+#include "engine/excluded_moves.h"
+#include "engine/opening_book.h"
+#include "engine/xboard/book_moves.h"
+#include "engine/xboard/protocol.h"
 
 void CommandBook() {
   Board board;

@@ -4,7 +4,13 @@
 // the engine's searches.
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/numbers.h"
+#include "engine/timecontrol.h"
+#include "engine/xboard/clock.h"
+#include "engine/xboard/protocol.h"
+#include "position/scores.h"
+#include "search/control.h"
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/xboard/xboard.h"
+#include "engine/best_move.h"
+#include "engine/engine.h"
+#include "engine/xboard/hint.h"
+#include "engine/xboard/protocol.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace {

@@ -1,7 +1,12 @@
 // The main loop of the xboard protocol: the engine's turn when it has the
 // move (always while analysing), a command the search deferred, or the next
 // line of input.
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/pending_changes.h"
+#include "engine/xboard/main_loop.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/turn.h"
 
 namespace {
 

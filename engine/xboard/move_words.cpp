@@ -3,7 +3,7 @@
 // legal. Any other word is a command the engine does not know.
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/xboard/move_words.h"
 
 namespace {
 

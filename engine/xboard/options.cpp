@@ -6,7 +6,13 @@
 // line and changes nothing.
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/numbers.h"
+#include "engine/options.h"
+#include "engine/xboard/options.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/settings.h"
+#include "search/control.h"
 
 namespace {
 

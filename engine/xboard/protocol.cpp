@@ -10,8 +10,26 @@
 #include <strings.h>
 
 #include "book/book.h"
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/excluded_moves.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/numbers.h"
+#include "engine/opening_book.h"
+#include "engine/startup.h"
+#include "engine/timecontrol.h"
+#include "engine/xboard/book_moves.h"
+#include "engine/xboard/clock.h"
+#include "engine/xboard/hint.h"
+#include "engine/xboard/move_words.h"
+#include "engine/xboard/options.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/settings.h"
+#include "engine/xboard/turn.h"
+#include "engine/xboard/variant.h"
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
@@ -401,9 +419,6 @@ void CommandUnknown() {
 }
 
 }  // namespace
-
-int bPositionInvalid = 0;
-int bPonderReplyMade = 0;
 
 void PrintPrompt() {
   if (bXboard) return;

@@ -6,7 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/numbers.h"
+#include "engine/pending_changes.h"
+#include "engine/tablebase_start.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/settings.h"
+#include "engine/xboard/turn.h"
 #include "search/search.h"
 
 namespace {

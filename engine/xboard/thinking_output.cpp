@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/engine.h"
+#include "engine/options.h"
+#include "engine/xboard/thinking_output.h"
 #include "search/search.h"
 
 namespace {

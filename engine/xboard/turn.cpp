@@ -3,7 +3,20 @@
 // the next ponder search is prepared.
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/best_move.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/excluded_moves.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/opening_book.h"
+#include "engine/pending_changes.h"
+#include "engine/timecontrol.h"
+#include "engine/xboard/clock.h"
+#include "engine/xboard/hint.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/thinking_output.h"
+#include "engine/xboard/turn.h"
 #include "search/search.h"
 
 namespace {

@@ -6,7 +6,11 @@
 // boards, reads the FEN castling fields and writes castling by it.
 #include <cstring>
 
-#include "engine/xboard/xboard.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/numbers.h"
+#include "engine/xboard/protocol.h"
+#include "engine/xboard/variant.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/uci/uci.h"
-#include "engine/xboard/xboard.h"
 #include "gtb_double.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"

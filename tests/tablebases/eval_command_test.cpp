@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "boundary_fixture.h"
+#include "engine/console.h"
+#include "engine/xboard/protocol.h"
 #include "eval/eval.h"
 
 namespace {

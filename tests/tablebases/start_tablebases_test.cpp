@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "boundary_fixture.h"
+#include "engine/inifile.h"
+#include "engine/tablebase_start.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 // Tablebases as a UCI GUI sees them: the options that restart the library,
 // what the engine says about the tables, and the hits of a search.
 #include "boundary_fixture.h"
+#include "engine/engine.h"
+#include "engine/pending_changes.h"
+#include "engine/uci/options.h"
+#include "engine/uci/search.h"
 
 namespace {
 

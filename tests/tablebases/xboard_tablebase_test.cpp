@@ -2,6 +2,7 @@
 // start the library again with the folder and the scheme, and the engine
 // says what it found.
 #include "boundary_fixture.h"
+#include "engine/inifile.h"
 
 namespace {
 
