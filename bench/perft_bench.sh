@@ -17,8 +17,9 @@
 # program's start-up is counted. Both must report the same node count.
 set -euo pipefail
 shopt -s inherit_errexit
+source "$(dirname "${BASH_SOURCE[0]}")/compare.sh"
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+here="$BENCH_HERE"
 engine="$(realpath "${1:-$here/build/64/tharlen}")"
 runs="${RUNS:-3}"
 limit="${LIMIT:-1.0}"
@@ -42,8 +43,7 @@ positions=(
 )
 
 # The engine starts in a scratch folder: no settings file, no log, no book.
-workdir="$(mktemp -d)"
-trap 'rm -rf "$workdir"' EXIT
+workdir="$BENCH_WORK"
 
 variant_line() { [ "$1" = chess960 ] && echo "variant fischerandom" || echo ""; }
 
@@ -124,9 +124,9 @@ for entry in "${positions[@]}"; do
   total_engine[$variant]=$(( total_engine[$variant] + e_ms ))
   total_sf[$variant]=$(( total_sf[$variant] + s_ms ))
   total_nodes[$variant]=$(( total_nodes[$variant] + e_nodes ))
-  ratio="$(awk -v a="$e_ms" -v b="$s_ms" 'BEGIN { printf "%.2f", a / b }')"
+  ratio="$(Ratio "$e_ms" "$s_ms")"
   printf '%-10s %5d %12s %10d %10d %7s' "$name" "$depth" "$e_nodes" "$e_ms" "$s_ms" "$ratio"
-  if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
+  if MissesGoal "$ratio" "$limit" at-most; then
     printf '   above %sx\n' "$limit"
     status=1
   else
@@ -137,7 +137,7 @@ done
 # The two groups' totals; then the engine's time per leaf in Chess960 against
 # normal chess (below 1: Chess960 counts faster).
 for variant in normal chess960; do
-  overall="$(awk -v a="${total_engine[$variant]}" -v b="${total_sf[$variant]}" 'BEGIN { printf "%.2f", a / b }')"
+  overall="$(Ratio "${total_engine[$variant]}" "${total_sf[$variant]}")"
   printf '%-10s %5s %12s %10d %10d %7s\n' "$variant" "" "${total_nodes[$variant]}" "${total_engine[$variant]}" \
     "${total_sf[$variant]}" "$overall"
 done

@@ -13,8 +13,9 @@
 # (default 1.5) the speed-up to reach at 2 threads.
 set -euo pipefail
 shopt -s inherit_errexit
+source "$(dirname "${BASH_SOURCE[0]}")/compare.sh"
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+here="$BENCH_HERE"
 engine="$(realpath "${1:-$here/build/64/tharlen}")"
 depth="${DEPTH:-12}"
 runs="${RUNS:-3}"
@@ -23,8 +24,7 @@ goal="${GOAL:-1.5}"
 counts=(1 2)
 if [ "$(nproc)" -ge 4 ]; then counts+=(4); fi
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+work="$BENCH_WORK"
 
 # Milliseconds one engine with $1 threads takes from `go depth` to its
 # bestmove on the FEN $2; the engine starts in a scratch folder, without its
@@ -45,8 +45,6 @@ time_to_depth() {
   wait "$ENGINE_PID" || true
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 mapfile -t fens < <(grep -o '"[^"]*/[^"]*"}' "$here/engine/bench.cpp" | tr -d '"}')
 declare -A total
 for n in "${counts[@]}"; do total[$n]=0; done
@@ -63,7 +61,7 @@ for fen in "${fens[@]}"; do
   printf '%-4s' "$i"
   for n in "${counts[@]}"; do
     # shellcheck disable=SC2086
-    ms="$(median ${times[$n]})"
+    ms="$(Median ${times[$n]})"
     total[$n]=$((total[$n] + ms))
     printf '%12s' "$ms"
   done
@@ -75,13 +73,9 @@ printf '%-4s' all; for n in "${counts[@]}"; do printf '%12s' "${total[$n]}"; don
 status=0
 for n in "${counts[@]}"; do
   [ "$n" = 1 ] && continue
-  speedup="$(awk -v a="${total[1]}" -v b="${total[$n]}" 'BEGIN { printf "%.2f", a / b }')"
-  printf 'speed-up at %d threads (time to depth %d, 1 thread / %d threads): %s' "$n" "$depth" "$n" "$speedup"
-  if [ "$n" = 2 ] && awk -v r="$speedup" -v g="$goal" 'BEGIN { exit !(r < g) }'; then
-    printf '   below %sx\n' "$goal"
-    status=1
-  else
-    printf '\n'
-  fi
+  # Only 2 threads have a goal; the other counts are shown.
+  [ "$n" = 2 ] && target="$goal" || target=0
+  RatioLine "speed-up at $n threads (time to depth $depth, 1 thread / $n threads)" "${total[1]}" "${total[$n]}" \
+    "$target" at-least || status=1
 done
 exit "$status"
