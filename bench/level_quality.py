@@ -3,7 +3,7 @@
 on positions from the kept ladder games, the share of its winning chances a
 level's move gives away against the best move of a deeper search.
 
-    level_quality.py [--engine build/64/tharlen] [--games bench/strength-games]
+    level_quality.py [--engine build/64/tharlen] [--games data/strength-games/5s+0.05s]
                      [--positions 400] [--repeat 1] ELO [ELO ...]
 
 Positions are taken every seventh ply from the 17th to the 111th of every
@@ -161,7 +161,7 @@ def Main(argv):
     parser = argparse.ArgumentParser(description="Move quality of the strength levels.")
     parser.add_argument("levels", nargs="+", type=int, help="UCI_Elo settings")
     parser.add_argument("--engine", default=os.path.join(here, "build/64/tharlen"))
-    parser.add_argument("--games", default=os.path.join(here, "bench/strength-games"))
+    parser.add_argument("--games", default=os.path.join(here, "data/strength-games/5s+0.05s"))
     parser.add_argument("--positions", type=int, default=400)
     parser.add_argument("--repeat", type=int, default=1, help="rounds a level, each in another order")
     args = parser.parse_args(argv)

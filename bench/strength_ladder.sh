@@ -8,7 +8,7 @@
 # approximate ratings.
 #
 #   bench/strength_ladder.sh [--levels 1000,1200,...|none] [--games 40]
-#       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--parallel N]
+#       [--tc 0:10] [--inc 0.1] [--out build/ladder] [--work DIR] [--parallel N]
 #       [--readme] [--engine build/64/tharlen] [--dir build/64/workdir]
 #       [--book FILE|none] [--book-depth 8] [--window 350]
 #       [--no-connectors] [--until-error ELO] [--max-extra 1000] [--plan]
@@ -19,8 +19,14 @@
 #   --games N        games a match (colours alternate); a match already in
 #                    --out with fewer games is topped up with the rest
 #   --tc, --inc      the clock of every game (default 10 s + 0.1 s)
-#   --out DIR        one PGN file per match (and a part file per top-up),
-#                    the match logs, timings.tsv and fit.txt
+#   --out DIR        the games: one PGN file per pairing, named by it
+#                    ("tharlen-1400--sjeng-11-2.pgn"), to which each later
+#                    batch of its games is added; and timings.tsv, the
+#                    seconds each batch took
+#   --work DIR       what a run writes besides the games: the match logs,
+#                    the games of a match still being played, fit.txt and
+#                    the README block (default: build/ladder-work/ and the
+#                    last name of --out)
 #   --parallel N     matches at a time (default 1), at most one more than
 #                    the cores: the engines of a match take turns and do
 #                    not ponder, and a level waits out part of its time,
@@ -43,7 +49,8 @@
 #   --fit-only       plays nothing: fits the games already in --out
 #
 # The run takes hours, so it can be stopped and started again: a match whose
-# PGN holds its games is not played again, an interrupted one is played anew.
+# PGN holds its games is not played again, the games of an interrupted batch
+# are played anew.
 # A match that fails (an illegal move, a loss on time or a stall of our
 # engine, an option that never reached an engine) is left out of the fit and
 # listed at the end, and the script then exits with status 1.
@@ -53,11 +60,11 @@ shopt -s inherit_errexit
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 engine="$here/build/64/tharlen" dir="$here/build/64/workdir"
 levels="1000,1200,1400,1600,1800,2000" games=40 tc="0:10" inc=0.1 out="$here/build/ladder"
-parallel=1 readme=0 book=/usr/share/games/gnuchess/book.bin book_depth=8 window=350
+work="" parallel=1 readme=0 book=/usr/share/games/gnuchess/book.bin book_depth=8 window=350
 use_connectors=1 plan=0 fit_only=0 until_error="" max_extra=1000 chunk=10
 while [ $# -gt 0 ]; do
   case "$1" in
-    --levels|--games|--tc|--inc|--out|--parallel|--engine|--dir|--book|--book-depth|--window|\
+    --levels|--games|--tc|--inc|--out|--work|--parallel|--engine|--dir|--book|--book-depth|--window|\
     --until-error|--max-extra)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --levels) levels="$2"; shift 2 ;;
@@ -65,6 +72,7 @@ while [ $# -gt 0 ]; do
     --tc) tc="$2"; shift 2 ;;
     --inc) inc="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
     --parallel) parallel="$2"; shift 2 ;;
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -93,8 +101,11 @@ cores="$(nproc)"
 [ "$book" = none ] || [ -r "$book" ] || { echo "cannot read the book $book (tools/setup.sh installs gnuchess-book)" >&2; exit 2; }
 engine="$(realpath "$engine")"
 dir="$(realpath "$dir")"
-mkdir -p "$out/logs" "$out/empty"
+mkdir -p "$out"
 out="$(realpath "$out")"
+[ -n "$work" ] || work="$here/build/ladder-work/$(basename "$out")"
+mkdir -p "$work/logs" "$work/empty"
+work="$(realpath "$work")"
 
 # The rated peers: name in the PGN | command | engine options | rating |
 # where the rating comes from. Each figure is approximate (about ±100 Elo),
@@ -179,30 +190,25 @@ done
 
 # Finished games in a PGN file.
 finished() { grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$1" 2>/dev/null || true; }
-# The complete files of a match: its first PGN and the top-ups.
-match_files() { compgen -G "$out/$1.pgn" || true; compgen -G "$out/$1.more*.pgn" || true; }
-games_done() {
-  local n=0 f
-  while read -r f; do [ -z "$f" ] || n=$((n + $(finished "$f"))); done < <(match_files "$1")
-  echo "$n"
-}
+# The games file of a pairing, when it has one.
+match_files() { compgen -G "$out/$1.pgn" || true; }
+games_done() { if [ -f "$out/$1.pgn" ]; then finished "$out/$1.pgn"; else echo 0; fi; }
 
-# Plays one match's missing games into a new file; the file gets its name
-# only once match.sh has judged every game.
+# Plays one match's missing games into a file of their own, added to the
+# pairing's games only once match.sh has judged every one of them.
 # A second argument plays that many more games instead.
 play_match() {
-  local a="${1%%@@*}" b="${1#*@@}" name have need file start log
+  local a="${1%%@@*}" b="${1#*@@}" name have need file part start log
   name="$(slug "$(field "$a" 1)")--$(slug "$(field "$b" 1)")"
   have="$(games_done "$name")"
   need="${2:-$((games - have))}"
   [ "$need" -gt 0 ] || return 0
-  file="$out/$name.pgn"
-  [ "$have" -eq 0 ] || file="$out/$name.more$(date +%s).pgn"
-  log="$out/logs/$name.log"
+  file="$out/$name.pgn" part="$work/$name.pgn.part"
+  log="$work/logs/$name.log"
   local args=(--engine "$(field "$a" 2)" --engine-name "$(field "$a" 1)"
               --opponent "$(field "$b" 2)" --opponent-name "$(field "$b" 1)"
-              --games "$need" --tc "$tc" --inc "$inc" --pgn "$file.part")
-  if is_ours "$a"; then args+=(--dir "$dir"); else args+=(--dir "$out/empty"); fi
+              --games "$need" --tc "$tc" --inc "$inc" --pgn "$part")
+  if is_ours "$a"; then args+=(--dir "$dir"); else args+=(--dir "$work/empty"); fi
   is_ours "$b" && args+=(--opponent-dir "$dir")
   [ -z "$(field "$a" 3)" ] || args+=(--engine-options "$(field "$a" 3)")
   [ -z "$(field "$b" 3)" ] || args+=(--opponent-options "$(field "$b" 3)")
@@ -211,14 +217,17 @@ play_match() {
   echo "$(date +%H:%M:%S) $(field "$a" 1) - $(field "$b" 1): $need games"
   start=$SECONDS
   if bash "$here/tools/match.sh" "${args[@]}" > "$log" 2>&1; then
-    mv "$file.part" "$file"
+    # Added whole or not at all.
+    { [ ! -f "$file" ] || cat "$file"; cat "$part"; } > "$part.joined"
+    mv "$part.joined" "$file"
+    rm -f "$part"
     printf '%s\t%s\t%s\t%d\t%d\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(date +%F)" "$need" \
       $((SECONDS - start)) >> "$out/timings.tsv"
     grep '^Match ' "$log" | sed 's/^/    /'
   else
-    rm -f "$file.part"
+    rm -f "$part"
     echo "    FAILED: $(grep -m1 '^match failed' "$log" || grep -m1 -E '^(bad ending|expected)' "$log" || tail -1 "$log") (see $log)"
-    echo "$(field "$a" 1) - $(field "$b" 1)" >> "$out/failed.txt"
+    echo "$(field "$a" 1) - $(field "$b" 1)" >> "$work/failed.txt"
   fi
 }
 
@@ -273,7 +282,7 @@ fi
 if [ "$fit_only" -eq 0 ]; then
   # Left by an interrupted run. A fit alone leaves them: a ladder may be
   # playing into the same folder.
-  rm -f "$out/failed.txt" "$out"/*.part
+  rm -f "$work/failed.txt" "$work"/*.part "$work"/*.part.joined
   echo "ladder: ${#schedule[@]} matches of $games games at ${tc}+${inc}, $parallel at a time, into $out"
   for m in "${schedule[@]}"; do
     if [ "$parallel" -eq 1 ]; then
@@ -292,7 +301,7 @@ if [ "$fit_only" -eq 0 ]; then
     declare -A busy=()   # match -> its play_match's pid
     while :; do
       reached=0   # the chooser's last answer decides how the ladder ended
-      while [ "${#busy[@]}" -lt "$parallel" ] && [ "$extra" -lt "$max_extra" ] && [ ! -s "$out/failed.txt" ]; do
+      while [ "${#busy[@]}" -lt "$parallel" ] && [ "$extra" -lt "$max_extra" ] && [ ! -s "$work/failed.txt" ]; do
         round="$(next_round)"
         [ -n "$round" ] || { reached=1; break; }
         m=""
@@ -327,7 +336,7 @@ fi
 mapfile -t pgns < <(scheduled_pgns)
 [ ${#pgns[@]} -gt 0 ] || { echo "no games to fit in $out"; exit 1; }
 echo
-/usr/bin/python3 "$here/tools/elo_fit.py" "${anchors[@]}" "${pgns[@]}" | tee "$out/fit.txt"
+/usr/bin/python3 "$here/tools/elo_fit.py" "${anchors[@]}" "${pgns[@]}" | tee "$work/fit.txt"
 
 # The clock in words: "10 s + 0.1 s", "1 min 30 s + 1 s".
 clock_text() {
@@ -340,7 +349,7 @@ clock_text() {
 }
 
 if [ "$readme" -eq 1 ]; then
-  block="$out/readme-block.md"
+  block="$work/readme-block.md"
   # The day of the last game, not of the fit: --fit-only may come much later.
   measured="$(sed -n -E 's/^\[Date "([0-9]{4})\.([0-9]{2})\.([0-9]{2})"\]/\1-\2-\3/p' "${pgns[@]}" | sort | tail -1)"
   {
@@ -383,8 +392,8 @@ PY
   echo "README.md: the strength table is written"
 fi
 
-if [ -s "$out/failed.txt" ]; then
+if [ -s "$work/failed.txt" ]; then
   echo "failed matches (left out of the fit; run again to replay them):"
-  sed 's/^/  /' "$out/failed.txt"
+  sed 's/^/  /' "$work/failed.txt"
   exit 1
 fi
