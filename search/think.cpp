@@ -18,7 +18,6 @@ MoveList ExcludedRootMoves;
 namespace {
 
 constexpr int ASPIRATION = 40;
-constexpr int MATE_CONFIRM_DEPTH = 5;
 constexpr int PONDER_SINGLE_REPLY_DEPTH = 5;
 
 bool Stopped() { return nEngineCommand == COMMAND_MOVE_NOW || nEngineCommand == COMMAND_ABORT; }
@@ -54,6 +53,14 @@ bool SideHasPieces(const Board& board, u8 side) {
   return PieceCount(board, ci, QUEEN) + PieceCount(board, ci, ROOK) + PieceCount(board, ci, BISHOP) +
              PieceCount(board, ci, KNIGHT) >
          0;
+}
+
+// A mate in `plies` found by an iteration of `depth` is taken as the shortest
+// there is once a mate one move shorter (two plies) lies within that depth,
+// which the iteration searched: deeper iterations would only find it again.
+bool ShortestMateFound(int score, int depth) {
+  const int plies = MATE_SCORE - score;
+  return score > MATE_BOUND && plies - 2 <= depth;
 }
 
 // Limit of the time check's extension table for a falling root score.
@@ -323,7 +330,6 @@ int Think() {
   ++wHashAge;
   if (nThreads > 1 && !limited && !Stopped()) StartHelpers();
   int v = SearchGamePosition(1);
-  bool mateSeen = false;
   for (;;) {
     if (Stopped()) break;
     if (t.RootPV.nCount == 0 && t.SavedPV.nCount == 0) break;  // no legal move
@@ -333,15 +339,8 @@ int Think() {
     const bool timed = thinking && nHardLimit != NO_TIME_LIMIT;
     // One legal move: play it, after enough depth to have a reply to ponder on.
     if (timed && legalMoves == 1 && (!bPonder || nIterDepth >= PONDER_SINGLE_REPLY_DEPTH)) break;
-    // A mate for the engine is confirmed by one more iteration.
-    if (timed) {
-      if (nIterDepth >= MATE_CONFIRM_DEPTH && v >= MATE_SCORE - nIterDepth) {
-        if (mateSeen) break;
-        mateSeen = true;
-      } else {
-        mateSeen = false;
-      }
-    }
+    // A mate for the engine that no shorter one can beat is played at once.
+    if (timed && ShortestMateFound(v, nIterDepth)) break;
     if (limited && t.nNodes >= plan.nNodes) break;
     if (++nIterDepth > nDepthLimit) {
       StopHelpers();

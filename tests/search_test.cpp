@@ -32,13 +32,19 @@ struct MateCase {
   const char* fen;
   int score;
   const char* move;
+  int depth;  // the iteration the search ends with
 };
 
+// A mate in n moves (2n - 1 plies) is played from the first iteration that
+// finds it with a depth of at least 2n - 3 plies, where a mate one move
+// shorter lies within reach (the white king's quiet move of the mate in two
+// is found only by the sixth).
 const MateCase kMates[] = {
-    {"MateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 32766, "a1a8"},
-    {"MateInTwo", "k7/8/2K5/8/8/8/8/7R w - - 0 1", 32764, "c6b6"},
-    {"MateInTwoForBlack", "7K/8/5k2/8/8/8/8/q7 b - - 0 1", 32764, "f6f7"},
-    {"MateInThreeForBlack", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 32762, "f8c5"},
+    {"MateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 32766, "a1a8", 1},
+    {"MateInTwo", "k7/8/2K5/8/8/8/8/7R w - - 0 1", 32764, "c6b6", 6},
+    {"MateInTwoForBlack", "7K/8/5k2/8/8/8/8/q7 b - - 0 1", 32764, "f6f7", 1},
+    {"MateInThreeForBlack", "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 32762, "f8c5", 3},
+    {"MateInFourFoundEarly", "4Q3/8/p4B2/2k5/p6P/6pB/1P6/6K1 w - - 2 44", 32760, "e8c8", 5},
 };
 
 class Mates : public testing::TestWithParam<MateCase> {};
@@ -52,14 +58,7 @@ TEST_P(Mates, FoundWithTheirScore) {
   EXPECT_EQ(score, c.score);
   char text[16];
   EXPECT_STREQ(MoveToText(text, MainThread.mvBest, 0), c.move);
-  // A mate seen at depth five or more is confirmed by one more iteration:
-  // a mate in one is seen by every iteration, so the search ends after the
-  // sixth; longer mates need a few more.
-  if (c.score == 32766) {
-    EXPECT_EQ(nIterDepth, 6);
-  } else {
-    EXPECT_LE(nIterDepth, 9);
-  }
+  EXPECT_EQ(nIterDepth, c.depth);
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, Mates, testing::ValuesIn(kMates),

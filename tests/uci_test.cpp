@@ -329,6 +329,47 @@ TEST_P(Scores, InTheLastLineAndTheMove) {
 INSTANTIATE_TEST_SUITE_P(Uci, Scores, testing::ValuesIn(kScores),
                          [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
 
+// A mate in four found by the fifth iteration: no shorter one is in reach of
+// it, so a search on the clock plays it then, however much time is left. A
+// depth, a mate's depth or an endless search goes on as asked.
+const char* const kMateInFour = "position fen 4Q3/8/p4B2/2k5/p6P/6pB/1P6/6K1 w - - 2 44";
+
+struct MateRuleCase {
+  const char* name;
+  const char* go;
+  const char* last;  // the last info line starts so
+};
+
+const MateRuleCase kMateRules[] = {
+    {"GameClock", "go wtime 600000 btime 600000 winc 1000 binc 1000", "info depth 5 seldepth 15 score mate 4 "},
+    {"MoveTime", "go movetime 600000", "info depth 5 seldepth 15 score mate 4 "},
+    {"MateDepth", "go mate 3", "info depth 6 "},
+};
+
+class MateRule : public testing::TestWithParam<MateRuleCase> {};
+
+TEST_P(MateRule, ProvenMateEndsOnlyAGameSearch) {
+  UciEngine engine;
+  engine.Send(kMateInFour);
+  engine.Send(GetParam().go);
+  EXPECT_EQ(engine.BestMove(), "e8c8 ponder c5b5");
+  const std::string info = engine.LastInfo(engine.process->Mark());
+  EXPECT_EQ(info.rfind(GetParam().last, 0), 0u) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(Uci, MateRule, testing::ValuesIn(kMateRules),
+                         [](const testing::TestParamInfo<MateRuleCase>& info) { return info.param.name; });
+
+TEST(Uci, EndlessSearchGoesPastAProvenMate) {
+  UciEngine engine;
+  engine.Send(kMateInFour);
+  engine.Send("go infinite");
+  EXPECT_TRUE(engine.WaitFor("info depth 6 "));
+  EXPECT_EQ(engine.process->Output().find("bestmove"), std::string::npos);
+  engine.Send("stop");
+  EXPECT_EQ(engine.BestMove(), "e8c8 ponder c5b5");
+}
+
 TEST(Uci, InfoLinesCarryEveryField) {
   UciEngine engine;
   engine.Send("position startpos");
