@@ -37,6 +37,9 @@ from pychess.Utils.Move import parseSAN, toAN  # noqa: E402
 
 BEST_SEARCH = "go depth 10 nodes 3000000"
 VALUE_SEARCH = "go depth 9 nodes 1500000"
+# A level holds only for a move in a game, which a player's clock asks for;
+# its node budget ends the search long before this clock would.
+LEVEL_SEARCH = "go wtime 60000 btime 60000 movestogo 200"
 DECIDED = 700  # centipawns
 BLUNDER = 200
 MATE_VALUE = 3000
@@ -144,7 +147,7 @@ def Measure(szExe, reference, fens, elo, nRound):
         vBest = reference.Value(szFen, szBest)
         if abs(vBest) > DECIDED:
             continue
-        szMove = engine.Search(szFen, "", "go depth 99")[0]
+        szMove = engine.Search(szFen, "", LEVEL_SEARCH)[0]
         vMove = reference.Value(szFen, szMove)
         given += max(0.0, Worth(vBest) - Worth(vMove))
         blunders += vBest - vMove >= BLUNDER

@@ -5,6 +5,7 @@
 // idle moment, else at the next idle point or before the next search
 // starts, whichever comes first.
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/console.h"
 #include "engine/engine.h"
@@ -68,15 +69,45 @@ void ClearTable() {
   LogPrint("< hash table cleared\n");
 }
 
+const char* PieceCounts(int answered) {
+  return answered == 1 ? "three" : (answered == 2 ? "four" : "three and four");
+}
+
+// A named folder without a table (a GUI's own folder, a file, a mistyped
+// name) takes nothing away: the library starts again with the folder it had,
+// when that one holds tables. True when it did.
+bool KeepTablesFound(const char* previous) {
+  char tried[TB_FOLDER_SIZE];
+  std::snprintf(tried, sizeof tried, "%s", szTablebaseFolder);
+  std::snprintf(szTablebaseFolder, sizeof szTablebaseFolder, "%s", previous);
+  int answered = 0;
+  const bool used = RestartTablebases(&answered);
+  if (answered) {
+    if (used) {
+      Tell("no tablebases in %s, keeping those in %s", tried, previous);
+    } else {
+      Tell("no tablebases in %s, keeping those in %s (only for %s pieces: not used without the five-piece ones)",
+           tried, previous, PieceCounts(answered));
+    }
+    return true;
+  }
+  std::snprintf(szTablebaseFolder, sizeof szTablebaseFolder, "%s", tried);
+  RestartTablebases(&answered);
+  return false;
+}
+
 void StartTablebasesAgain() {
+  char previous[TB_FOLDER_SIZE];
+  std::snprintf(previous, sizeof previous, "%s", StartedTablebaseFolder());
   int answered = 0;
   const char* folder = szTablebaseFolder[0] ? szTablebaseFolder : EMPTY_FOLDER;
   if (RestartTablebases(&answered)) {
     Tell("tablebases found in %s", folder);
   } else if (answered) {
-    const char* sizes = answered == 1 ? "three" : (answered == 2 ? "four" : "three and four");
-    Tell("tablebases in %s only for %s pieces: not used without the five-piece ones", folder, sizes);
-  } else {
+    Tell("tablebases in %s only for %s pieces: not used without the five-piece ones", folder, PieceCounts(answered));
+  } else if (!szTablebaseFolder[0] || !previous[0] || std::strcmp(previous, szTablebaseFolder) == 0 ||
+             !KeepTablesFound(previous)) {
+    // An empty name turns the tables off.
     Tell("no tablebases in %s", folder);
   }
 }

@@ -42,7 +42,7 @@ void ResetEngineState() {
   nStartTicks = nPonderTicks = 0;
   nIterDepth = 1;
   ResetSearchThread(MainThread, 0);
-  nLevelMoves = nFischerInc = nTimeLeft = nMovesToGo = 0;
+  nLevelMoves = nLevelBaseMs = nFischerInc = nTimeLeft = nMovesToGo = 0;
   nThinkTime = 1000;
   nPollMask = 8191;
   nClockMs = -1;

@@ -14,6 +14,14 @@
 
 namespace {
 
+// The folder the library was last started with.
+char szStartedFolder[TB_FOLDER_SIZE] = "";
+
+void StartLibrary() {
+  std::memcpy(szStartedFolder, szTablebaseFolder, sizeof szStartedFolder);
+  StartTablebaseLibrary(szTablebaseFolder, nTablebaseCompression);
+}
+
 void RunSelfTest(int test) {
   std::printf("%s", SelfTestScreenText(test));
   LogPrint("%s", SelfTestLogText(test));
@@ -36,13 +44,13 @@ void RunSelfTest(int test) {
 }  // namespace
 
 void StartTablebases() {
-  StartTablebaseLibrary(szTablebaseFolder, nTablebaseCompression);
+  StartLibrary();
   for (int test = 0; test < SELF_TEST_POSITIONS; ++test) RunSelfTest(test);
 }
 
 int RestartTablebases(int* pAnswered) {
   StopTablebases();
-  StartTablebaseLibrary(szTablebaseFolder, nTablebaseCompression);
+  StartLibrary();
   bTablebases = 0;
   *pAnswered = 0;
   for (int test = 0; test < SELF_TEST_POSITIONS; ++test) {
@@ -54,6 +62,8 @@ int RestartTablebases(int* pAnswered) {
   }
   return bTablebases;
 }
+
+const char* StartedTablebaseFolder() { return szStartedFolder; }
 
 bool SetTablebaseFolder(const char* folder) {
   const size_t length = std::strlen(folder);

@@ -9,6 +9,8 @@ void StartTablebases();
 // (the five-piece test decides), and in *pAnswered one bit for each sample
 // position that answered (bit 0: three pieces, 1: four, 2: five).
 int RestartTablebases(int* pAnswered);
+// The folder the library was last started with.
+const char* StartedTablebaseFolder();
 constexpr int MIN_TB_COMPRESSION = 1;
 constexpr int MAX_TB_COMPRESSION = 4;
 // A new tablebase folder from the GUI, used from the library's next start;

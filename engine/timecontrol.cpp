@@ -12,6 +12,7 @@
 #include "engine/timecontrol.h"
 
 int nLevelMoves = 0;
+int nLevelBaseMs = 0;
 int nFischerInc = 0;
 int nTimeLeft = 0;
 int nMovesToGo = 0;
@@ -26,6 +27,12 @@ namespace {
 
 // The budget keeps this much of the clock in hand.
 constexpr int BUDGET_RESERVE_MS = 2000;
+// No move takes more than this many times its budget, whatever the search
+// finds: a root that fails high or low, or a score that keeps falling, may
+// extend the move only so far.
+constexpr long long HARD_LIMIT_BUDGETS = 5;
+// The budget of a move when the GUI gives no clock and no base time.
+constexpr int UNTIMED_BUDGET_MS = 1000;
 // The share of the clock that the hard limit leaves besides the fixed
 // overhead: the GUI's and the pipe's delay grows with a loaded machine.
 constexpr int MARGIN_SHARE = 32;
@@ -99,6 +106,7 @@ void SetBudget(int clockMs, int increment, int movesToGo) {
   // left); but never the whole clock, since the increment only comes after
   // the move and the GUI's delay counts against the engine.
   long long hard = (static_cast<long long>(nTimeLeft) + increment) / 2;
+  if (hard > budget * HARD_LIMIT_BUDGETS) hard = budget * HARD_LIMIT_BUDGETS;
   if (budget > hard) hard = budget;
   const long long cap = LongestMove(nClockMs);
   if (hard > cap) hard = cap;
@@ -139,8 +147,27 @@ void AllocateTime() {
     }
     return;
   }
-  if (nClockMs < 0) return;
+  if (nClockMs < 0) {
+    SetUntimedBudget();
+    return;
+  }
   SetBudget(nClockMs, nFischerInc, SessionMovesToGo());
+}
+
+// No clock from the GUI since the game began (some GUIs never send one):
+// every move is budgeted as the first of a session on a full clock of the
+// level's base time, or gets a second when there is no base.
+void SetUntimedBudget() {
+  if (nLevelBaseMs > 0) {
+    SetBudget(nLevelBaseMs, nFischerInc, nLevelMoves);
+  } else {
+    nTimeLeft = 0;
+    nMovesToGo = 0;
+    nThinkTime = UNTIMED_BUDGET_MS;
+    nHardLimit = static_cast<int>(UNTIMED_BUDGET_MS * HARD_LIMIT_BUDGETS);
+    nPollMask = PollMaskForBudget(nThinkTime);
+  }
+  nClockMs = -1;
 }
 
 void SetGameClock(int clockMs) { SetBudget(clockMs, nFischerInc, SessionMovesToGo()); }

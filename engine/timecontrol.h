@@ -3,9 +3,12 @@
 #pragma once
 
 extern int nLevelMoves;
+// The base time of the level (ms; 0: none, or none given).
+extern int nLevelBaseMs;
 extern int nFischerInc;
 extern int nMovesToGo;
-// The engine's clock from the last `time` (ms; -1 before the first). The
+// The engine's clock from the last `time` (ms; -1 before the first of the
+// game). The
 // budget, the hard limit and the polling rate are in search/control.h.
 extern int nClockMs;
 // A fixed time for every move (xboard's st, ms; 0: the clock is shared out).
@@ -20,8 +23,10 @@ int TimeMargin(int clockMs);
 // and the moves left to the next control (0: none).
 void SetBudget(int clockMs, int increment, int movesToGo);
 // The same from the last `time` and the `level` control, counting the moves
-// of the session from the engine's own; nothing when no clock has come yet.
+// of the session from the engine's own; without a clock, SetUntimedBudget.
 void AllocateTime();
+// The budget of a move when no clock has come since the game began.
+void SetUntimedBudget();
 // The engine's clock as the GUI gives it (ms), shared out by the time
 // control set last.
 void SetGameClock(int clockMs);

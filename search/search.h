@@ -126,6 +126,10 @@ constexpr int MAX_LIMIT_ELO = 2000;
 constexpr int DEFAULT_LIMIT_ELO = 1500;
 extern int bLimitStrength;
 extern int nLimitElo;
+// The GUI asks what the position holds rather than for the engine's move in
+// a game (UCI's go without a player's clock, or infinite): the search runs
+// at full strength whatever the level.
+extern int bAnalysisRequest;
 struct StrengthPlan {
   u32 nNodes;   // the nodes a move may search (the iteration that reaches them is finished)
   int nLines;   // the lines searched to choose among

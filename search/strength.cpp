@@ -15,6 +15,7 @@
 #include "search/search.h"
 
 int bLimitStrength = 0;
+int bAnalysisRequest = 0;
 int nLimitElo = DEFAULT_LIMIT_ELO;
 
 namespace {

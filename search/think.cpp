@@ -318,7 +318,7 @@ int Think() {
   const SearchThread& t = MainThread;
   // At a chosen strength the engine's own move searches alone, a few lines,
   // as many nodes as the level allows.
-  const bool limited = bLimitStrength && nEngineMode == ENGINE_THINKING;
+  const bool limited = bLimitStrength && !bAnalysisRequest && nEngineMode == ENGINE_THINKING;
   const StrengthPlan plan = PlanForElo(nLimitElo);
   nExtraLines = limited ? plan.nLines : 0;
   MainThread.nQuiesceLimit = limited ? QuiesceLimitForMove(plan) : MAX_QUIESCE_DEPTH;

@@ -111,7 +111,7 @@ TEST(PlayLevers, FixedTimePerMoveAndTheClockAsSafetyNet) {
   }
   ASSERT_EQ(budgets.size(), 3u) << log;
   EXPECT_EQ(budgets[0].rfind("< budget 950 ms, hard limit 950 ms", 0), 0u) << budgets[0];
-  EXPECT_EQ(budgets[1].rfind("< budget 966 ms, hard limit 29000 ms", 0), 0u) << budgets[1];
+  EXPECT_EQ(budgets[1].rfind("< budget 966 ms, hard limit 4830 ms", 0), 0u) << budgets[1];
   // 85% of a 3-second clock at most, less the margin for the GUI.
   const int hard = std::stoi(SplitWords(budgets[2]).at(6));
   EXPECT_LE(hard, 2550) << budgets[2];

@@ -73,7 +73,7 @@ TEST(Strength, EveryLevelTakesAMateInOne) {
     Uci engine(elo);
     for (const MateCase& c : kMatesInOne) {
       for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(BestMove(engine.Go(c.position, "go movetime 200")), c.mate) << elo << " " << c.position;
+        EXPECT_EQ(BestMove(engine.Go(c.position, "go wtime 14000 btime 14000")), c.mate) << elo << " " << c.position;
       }
     }
   }
@@ -100,7 +100,7 @@ TEST(Strength, EveryLevelSavesAnAttackedQueen) {
     Uci engine(elo);
     for (const QueenCase& c : kQueens) {
       for (int i = 0; i < 4; ++i) {
-        const std::string best = BestMove(engine.Go(c.position, "go movetime 200"));
+        const std::string best = BestMove(engine.Go(c.position, "go wtime 14000 btime 14000"));
         const bool saves = (c.queen[0] && best.substr(0, 2) == c.queen) || (c.attacker[0] && best.substr(2, 2) == c.attacker);
         EXPECT_TRUE(saves) << elo << " " << c.position << ": " << best;
       }
@@ -114,13 +114,13 @@ TEST(Strength, LowerLevelsSearchLess) {
   long long low = 0, high = 0;
   {
     Uci engine(1000);
-    const std::string out = engine.Go(position, "go movetime 2000");
+    const std::string out = engine.Go(position, "go wtime 122000 btime 122000");
     low = LastNodes(out);
     EXPECT_EQ(out.find("multipv"), std::string::npos) << out;
   }
   {
     Uci engine(2000);
-    high = LastNodes(engine.Go(position, "go movetime 2000"));
+    high = LastNodes(engine.Go(position, "go wtime 122000 btime 122000"));
   }
   EXPECT_GT(low, 0);
   EXPECT_LT(low * 20, high) << low << " nodes at 1000, " << high << " at 2000";
@@ -133,12 +133,12 @@ TEST(Strength, TakesANaturalShareOfItsTime) {
   const std::string position = "position startpos moves d2d4 d7d5 c2c4";
   for (int i = 0; i < 3; ++i) {
     const long long start = NowMs();
-    engine.Go(position, "go movetime 1000");
+    engine.Go(position, "go wtime 62000 btime 62000");
     const long long took = NowMs() - start;
     EXPECT_GE(took, 150);
     EXPECT_LE(took, 3000);
   }
-  engine.process->Send(position + "\ngo movetime 60000");
+  engine.process->Send(position + "\ngo wtime 2402000 btime 2402000");
   engine.process->Collect(100);
   const long long start = NowMs();
   engine.process->Send("stop");

@@ -1,6 +1,7 @@
 // The budget for the next move and the polling rate, from `level` and `time`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -25,13 +26,15 @@ constexpr int Cap(int clockMs) {
   return clockMs - 50 - clockMs / 32 < clockMs * 85 / 100 ? clockMs - 50 - clockMs / 32 : clockMs * 85 / 100;
 }
 
+// A move takes at most five times its budget, and never more than half of
+// the clock with the increment (or the whole budget on a session's last move).
 const ClockCase kClocks[] = {
-    {"FortyMovesAsWhite", "level 40 5 0", 0, WHITE, "time 30000", 298000, 40, 7450, 149000, 8191},
+    {"FortyMovesAsWhite", "level 40 5 0", 0, WHITE, "time 30000", 298000, 40, 7450, 37250, 8191},
     // Black's first move is the first of its forty, whether the clock comes
     // before White's move or after it.
-    {"FortyMovesAsBlackClockBeforeWhitesMove", "level 40 5 0", 0, BLACK, "time 30000", 298000, 40, 7450, 149000,
+    {"FortyMovesAsBlackClockBeforeWhitesMove", "level 40 5 0", 0, BLACK, "time 30000", 298000, 40, 7450, 37250,
      8191},
-    {"FortyMovesAsBlackAtItsTurn", "level 40 5 0", 1, BLACK, "time 30000", 298000, 40, 7450, 149000, 8191},
+    {"FortyMovesAsBlackAtItsTurn", "level 40 5 0", 1, BLACK, "time 30000", 298000, 40, 7450, 37250, 8191},
     {"FortyMovesAsBlackThirtyNinthMove", "level 40 5 0", 77, BLACK, "time 30000", 298000, 2, 149000, 149000, 32767},
     {"FortyMovesAsBlackLastMove", "level 40 5 0", 79, BLACK, "time 30000", 298000, 1, Cap(300000), Cap(300000),
      32767},
@@ -39,11 +42,14 @@ const ClockCase kClocks[] = {
      Cap(300000), 32767},
     {"FortyMovesAsWhiteLastMove", "level 40 5 0", 78, WHITE, "time 30000", 298000, 1, Cap(300000), Cap(300000),
      32767},
-    {"FortyMovesSecondControl", "level 40 5 0", 80, WHITE, "time 30000", 298000, 40, 7450, 149000, 8191},
-    {"FortyMovesAsBlackSecondControl", "level 40 5 0", 81, BLACK, "time 30000", 298000, 40, 7450, 149000, 8191},
-    {"Increment", "level 0 5 3", 0, WHITE, "time 30000", 298000, 0, 10150, 150350, 12287},
-    {"FractionalIncrement", "level 0 0:10 0.1", 0, WHITE, "time 1000", 8000, 0, 223, 4045, 511},
-    {"SuddenDeathShortClock", "level 0 2 0", 0, WHITE, "time 12000", 118000, 0, 1966, 59000, 2047},
+    {"FortyMovesSecondControl", "level 40 5 0", 80, WHITE, "time 30000", 298000, 40, 7450, 37250, 8191},
+    {"FortyMovesAsBlackSecondControl", "level 40 5 0", 81, BLACK, "time 30000", 298000, 40, 7450, 37250, 8191},
+    {"Increment", "level 0 5 3", 0, WHITE, "time 30000", 298000, 0, 10150, 50750, 12287},
+    {"FractionalIncrement", "level 0 0:10 0.1", 0, WHITE, "time 1000", 8000, 0, 223, 1115, 511},
+    // A minute and a second a move with 44.7 s left: a root that fails high
+    // and never resolves may take five budgets, not half the clock (21.8 s).
+    {"MinuteAndASecondLate", "level 0 1 1", 0, WHITE, "time 4470", 42700, 0, 1611, 8055, 2047},
+    {"SuddenDeathShortClock", "level 0 2 0", 0, WHITE, "time 12000", 118000, 0, 1966, 9830, 2047},
     // The increment only comes after the move: the clock itself is the limit.
     {"IncrementBeyondTheClock", "level 0 1 4", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
     {"BelowTheMarginWithIncrement", "level 0 5 3", 0, WHITE, "time 150", 0, 0, Cap(1500), Cap(1500), 2047},
@@ -52,11 +58,11 @@ const ClockCase kClocks[] = {
     {"ReserveOnASecond", "level 0 0:30 2", 0, WHITE, "time 100", 0, 0, 850, 850, 511},
     {"OneCentisecond", "level 0 1 0", 0, WHITE, "time 1", 0, 0, 0, 0, 511},
     {"NegativeClock", "level 0 5 0", 0, WHITE, "time -5", 0, 0, 0, 0, 511},
-    {"LongClock", "level 0 60 0", 0, WHITE, "time 360000", 3598000, 0, 89950, 1799000, 32767},
+    {"LongClock", "level 0 60 0", 0, WHITE, "time 360000", 3598000, 0, 89950, 449750, 32767},
     // Numbers beyond any clock are held, never wrapped.
-    {"HugeClock", "level 0 5 0", 0, WHITE, "time 4294967396", 999998000, 0, 24999950, 499999000, 32767},
+    {"HugeClock", "level 0 5 0", 0, WHITE, "time 4294967396", 999998000, 0, 24999950, 124999750, 32767},
     {"HugeIncrement", "level 0 5 4294967", 0, WHITE, "time 30000", 298000, 0, Cap(300000), Cap(300000), 32767},
-    {"HugeMovesPerSession", "level 4294967296 5 0", 0, WHITE, "time 30000", 298000, 10000, 29, 149000, 511},
+    {"HugeMovesPerSession", "level 4294967296 5 0", 0, WHITE, "time 30000", 298000, 10000, 29, 145, 511},
 };
 
 class Clocks : public testing::TestWithParam<ClockCase> {};
@@ -79,6 +85,52 @@ TEST_P(Clocks, BudgetFromTheClock) {
 
 INSTANTIATE_TEST_SUITE_P(TimeControl, Clocks, testing::ValuesIn(kClocks),
                          [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+// GUIs that send no clock (GNOME Chess never sends time or level, Knights
+// only a level): every move is budgeted as the first of a session on a full
+// clock of the level's base time, or gets a second without a base.
+struct UntimedCase {
+  const char* name;
+  const char* commands;  // one per line
+  int timeLeft, movesToGo, thinkTime, hardLimit, pollMask;
+};
+
+const UntimedCase kUntimed[] = {
+    {"NoLevel", "", 0, 0, 1000, 5000, 2047},
+    {"DepthOnly", "sd 2", 0, 0, 1000, 5000, 2047},
+    {"BaseOfNothing", "sd 8\nlevel 40 0 0", 0, 0, 1000, 5000, 2047},
+    {"BaseNotReadable", "level 40 soon 0", 0, 0, 1000, 5000, 2047},
+    {"FortyMovesInFive", "level 40 5 0", 298000, 40, 7450, 37250, 8191},
+    {"IncrementGame", "level 0 2 12", 118000, 0, 12766, 63830, 12287},
+    {"HalfAMinute", "level 0 0:30 0", 28000, 0, 466, 2330, 511},
+    {"MinutesWithAFraction", "level 0 1.5 0", 88000, 0, 1466, 7330, 2047},
+    // The clock of the last game is not this one's.
+    {"ClockOfTheLastGame", "level 0 1 0\ntime 500\nnew", 58000, 0, 966, 4830, 511},
+};
+
+class Untimed : public testing::TestWithParam<UntimedCase> {};
+
+TEST_P(Untimed, BudgetWithoutAClock) {
+  const UntimedCase& c = GetParam();
+  ResetAll();
+  nComputerSide = WHITE;
+  std::string commands = c.commands;
+  for (size_t at = 0; at < commands.size();) {
+    const size_t end = std::min(commands.find('\n', at), commands.size());
+    if (end > at) HandleLine(commands.substr(at, end - at));
+    at = end + 1;
+  }
+  AllocateTime();
+  EXPECT_EQ(nClockMs, -1);
+  EXPECT_EQ(nTimeLeft, c.timeLeft);
+  EXPECT_EQ(nMovesToGo, c.movesToGo);
+  EXPECT_EQ(nThinkTime, c.thinkTime);
+  EXPECT_EQ(nHardLimit, c.hardLimit);
+  EXPECT_EQ(nPollMask, c.pollMask);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeControl, Untimed, testing::ValuesIn(kUntimed),
+                         [](const testing::TestParamInfo<UntimedCase>& info) { return info.param.name; });
 
 TEST(TimeControl, PollMaskByWholeSecondsOfBudget) {
   const struct {

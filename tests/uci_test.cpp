@@ -711,7 +711,10 @@ TEST(Uci, TablebasesFromTheOptions) {
             "five-piece ones\nreadyok\n");
   engine.Send("setoption name GaviotaTbPath value /no/such/folder");
   engine.Send("isready");
-  EXPECT_TRUE(engine.WaitFor("info string no tablebases in /no/such/folder\n"));
+  // A folder without tables keeps those found before.
+  EXPECT_TRUE(engine.WaitFor("info string no tablebases in /no/such/folder, keeping those in "
+                             "/usr/share/gaviotatb/gtb4 (only for three pieces: not used without the five-piece "
+                             "ones)\n"));
   engine.Send("position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
   engine.Send("go depth 4");
   EXPECT_FALSE(engine.BestMove().empty());

@@ -125,16 +125,16 @@ TEST(XboardOptions, KibitzLinesFollowTheOption) {
 }
 
 // The time kept back for the GUI bounds how long the engine may think: with
-// a 3-second clock, 3000 - 2800 - 3000/32 ms are left.
+// a 3-second clock, 3000 - 2850 - 3000/32 ms are left.
 TEST(XboardOptions, MoveOverheadBoundsTheHardLimit) {
   XboardEngine engine("logfile=1\n");
-  engine.Send("option Move Overhead=2800");
+  engine.Send("option Move Overhead=2850");
   engine.Send("new");
   engine.Send("level 0 1 0");
   engine.Send("time 300");
   engine.Send("go");
   ASSERT_TRUE(engine.WaitFor("\nmove "));
-  EXPECT_NE(engine.Log().find("< budget 16 ms, hard limit 107 ms, clock 3000 ms"), std::string::npos);
+  EXPECT_NE(engine.Log().find("< budget 16 ms, hard limit 57 ms, clock 3000 ms"), std::string::npos);
 }
 
 // The tablebases start again with the scheme: Debian's gtb4 folder holds

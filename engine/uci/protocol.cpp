@@ -85,7 +85,7 @@ void CommandStop() {
 void CommandPonderHit() {
   if (nEngineMode != ENGINE_PONDERING) return;
   // At a chosen strength the move is searched at that strength, afresh.
-  if (bLimitStrength) {
+  if (bLimitStrength && !bAnalysisRequest) {
     RestartPonderHitAtStrength();
     return;
   }

@@ -147,6 +147,9 @@ void SetLimits(const GoRequest& go) {
     SetNoTimeLimit();
   }
   if (go.bInfinite) nPollMask = PollMaskForBudget(INT_MAX);
+  // Only a game's clock asks for the engine's own move; a depth, a node
+  // count, a mate, a move time or no limit at all asks for analysis.
+  bAnalysisRequest = !go.bGameClock || go.bInfinite;
   if (bUciDebug) {
     SendLine("info string budget %d ms, hard limit %d ms, depth %d, nodes %u", nThinkTime, nHardLimit,
                 nDepthLimit, MainThread.nNodeLimit);
@@ -154,6 +157,7 @@ void SetLimits(const GoRequest& go) {
 }
 
 void ClearLimits() {
+  bAnalysisRequest = 0;
   nDepthLimit = MAX_PLY;
   MainThread.nNodeLimit = 0;
   nEngineMode = ENGINE_IDLE;

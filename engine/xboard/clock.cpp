@@ -32,6 +32,24 @@ bool ReadClock(long long& centiseconds) {
   return false;
 }
 
+// The level's base time as ms: minutes (5, 1.5) or minutes and seconds
+// (2:30); 0 for a text that is neither.
+long long BaseTimeMs(const char* text) {
+  char minutes[INPUT_LINE_SIZE];
+  const size_t colon = std::strcspn(text, ":");
+  std::snprintf(minutes, sizeof minutes, "%.*s", static_cast<int>(colon), text);
+  const char* p = minutes;
+  long long ms = 0, seconds = 0;
+  if (!ReadSecondsAsMs(p, ms) || *p) return 0;
+  ms *= 60;
+  if (text[colon] == ':') {
+    const char* q = text + colon + 1;
+    if (!ReadSecondsAsMs(q, seconds) || *q) return 0;
+  }
+  ms += seconds;
+  return ms < MAX_CLOCK_CS * 10 ? ms : MAX_CLOCK_CS * 10;
+}
+
 }  // namespace
 
 void HandleLevel() {
@@ -39,14 +57,16 @@ void HandleLevel() {
   char word[INPUT_LINE_SIZE], base[INPUT_LINE_SIZE];
   long long moves = 0, increment = 0;
   ReadWord(p, word, sizeof word);
-  // The base time is text (5 or 2:30) and not used: the clock comes with
-  // every `time`. The increment may have a fraction (0.1).
+  // The base time is text (5 or 2:30); the clock that comes with `time`
+  // counts, the base only while none has come. The increment may have a
+  // fraction (0.1).
   if (!ReadInteger(p, moves) || moves < 0 || !ReadWord(p, base, sizeof base) ||
       !ReadSecondsAsMs(p, increment)) {
     // Keep the control we have rather than guess at the missing numbers.
     std::printf("Error (level needs moves, base and increment): level\n");
   } else {
     nLevelMoves = static_cast<int>(moves < MAX_LEVEL_MOVES ? moves : MAX_LEVEL_MOVES);
+    nLevelBaseMs = static_cast<int>(BaseTimeMs(base));
     if (increment > MAX_INCREMENT_MS) increment = MAX_INCREMENT_MS;
     nFischerInc = static_cast<int>(increment * INCREMENT_FACTOR / 1000);
     nFixedMoveMs = 0;  // the ordinary clock again
@@ -103,4 +123,9 @@ void HandleDepth() {
     nXboardDepth = static_cast<int>(depth < MAX_PLY ? depth : MAX_PLY);
   }
   CommandDone("sd");
+}
+
+void LogBudget() {
+  LogPrint("< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d\n", nThinkTime, nHardLimit, nClockMs,
+           nMovesToGo);
 }

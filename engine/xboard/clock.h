@@ -8,3 +8,5 @@ void HandleMoveTime();
 void HandleDepth();
 // The depth sd set for the engine's searches (0: none); new removes it.
 extern int nXboardDepth;
+// The budget of the move about to be searched, in the log.
+void LogBudget();

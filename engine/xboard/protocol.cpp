@@ -100,6 +100,7 @@ void CommandNew() {
   StartNewGame();
   bPositionInvalid = 0;
   nFischerInc = 0;
+  nClockMs = -1;  // no clock in this game yet
   nXboardDepth = 0;
   nComputerSide = BLACK;
   bCommandPending = 0;
@@ -359,6 +360,7 @@ void PonderResult(const Move& move) {
   nPonderTicks = GetTickCount() - nStartTicks;
   nEngineMode = ENGINE_THINKING;
   AllocateTime();
+  LogBudget();
   Move book{};
   if (FindBookMove(GameBoard, nSideToMove, book)) {
     nEngineCommand = COMMAND_ABORT;

@@ -177,8 +177,7 @@ void PlayEngineTurn() {
   // is the number of its moves in the session certain.
   if (nEngineCommand != COMMAND_PONDER && nEngineMode != ENGINE_ANALYZING) {
     AllocateTime();
-    LogPrint("< budget %d ms, hard limit %d ms, clock %d ms, moves to go %d\n", nThinkTime, nHardLimit, nClockMs,
-             nMovesToGo);
+    LogBudget();
   }
   // sd caps the engine's own searches, pondering included; analysis goes on.
   nDepthLimit = nEngineMode != ENGINE_ANALYZING && nXboardDepth ? nXboardDepth : MAX_PLY;
