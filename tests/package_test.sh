@@ -95,7 +95,10 @@ if [ "$mode" = deb ]; then
   check "every path lies under /usr" bash -c '! grep -vE "^\./(usr/.*)?$" <<<"$1"' _ "$files"
   check "everything belongs to root:root" bash -c '! awk "{ print \$2 }" <<<"$1" | grep -vqx root/root' _ "$listing"
   check "the engine is executable by all" grep -qE '^-rwxr-xr-x .* \./usr/games/tharlen$' <<<"$listing"
-  check "tharlen-uci is a link to the engine" grep -qE ' \./usr/games/tharlen-uci -> tharlen$' <<<"$listing"
+  check "tharlen-uci is a program file of its own, executable by all" \
+    grep -qE '^-rwxr-xr-x .* \./usr/games/tharlen-uci$' <<<"$listing"
+  check "tharlen-uci.6.gz leads to the engine's page" \
+    grep -qE ' \./usr/share/man/man6/tharlen-uci\.6\.gz -> tharlen\.6\.gz$' <<<"$listing"
   check "tharlen-bookc.6.gz leads to the engine's page" \
     grep -qE ' \./usr/share/man/man6/tharlen-bookc\.6\.gz -> tharlen\.6\.gz$' <<<"$listing"
 fi
@@ -178,8 +181,20 @@ out="$(run_engine "$empty" $'uci\nquit\n')"
 check "the installed engine answers uci" has_line "$out" "uciok"
 check "the UCI plugin file names the installed engine's second name" \
   [ "$(cat "$uci_plugin" 2>/dev/null)" = "${expected_plugin/games\/tharlen/games/tharlen-uci}" ]
-check "the second name is the engine" [ "$(readlink "$prefix/games/tharlen-uci")" = tharlen ]
-out="$(cd "$empty" && printf 'uci\nquit\n' | $emulator "$prefix/games/tharlen-uci" 2>&1)"
+# PyChess tells engines apart by their program file's md5: the second name
+# is a file of its own, which starts the engine beside it.
+second="$prefix/games/tharlen-uci"
+check "the second name is a file of its own" \
+  bash -c '[ -f "$1" ] && [ ! -L "$1" ] && [ "$(md5sum <"$1")" != "$(md5sum <"$2")" ]' _ "$second" "$engine"
+if [ -n "$emulator" ]; then
+  # The emulator runs programs, not scripts: the script's own engine, run
+  # through it.
+  check "the second name starts the engine beside it" \
+    grep -qxF 'exec "$(dirname "$(readlink -f "$0")")/tharlen" "$@"' "$second"
+  out="$(cd "$empty" && printf 'uci\nquit\n' | $emulator "$(dirname "$second")/tharlen" 2>&1)"
+else
+  out="$(cd "$empty" && printf 'uci\nquit\n' | "$second" 2>&1)"
+fi
 check "started by its second name the engine answers uci and finds its data" \
   bash -c 'grep -qx uciok <<<"$1" && ! grep -qF "initialization file not found" <<<"$1"' _ "$out"
 
