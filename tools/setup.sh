@@ -6,11 +6,15 @@
 #   --windows   also what the Windows build needs (tools/windows.sh): the
 #               MinGW-w64 cross compilers, Wine, zip and groff, and the
 #               libraries built for Windows into .deps (tools/windows_deps.sh)
+#   --web       also what the web page needs (tools/web.sh): emscripten, node
+#               with npm, Debian's chromium for the page's tests, and the
+#               page's npm packages as web/package-lock.json pins them
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-with_windows=0
+with_windows=0 with_web=0
 [ "${1:-}" = "--windows" ] && with_windows=1
+[ "${1:-}" = "--web" ] && with_web=1
 
 native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
@@ -30,6 +34,13 @@ foreign=(zlib1g-dev:i386 libc6-dev-i386 libstdc++6:i386)
 if [ "$with_windows" -eq 1 ]; then
   native+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 zip groff)
   foreign+=(wine32:i386)
+fi
+
+if [ "$with_web" -eq 1 ]; then
+  native+=(emscripten chromium)
+  # Any node of 18 or later does; Debian's comes with its npm as a package of its own.
+  command -v node >/dev/null || native+=(nodejs)
+  command -v npm >/dev/null || native+=(npm)
 fi
 
 missing=()
@@ -96,4 +107,10 @@ if [ "$with_windows" -eq 1 ]; then
     /usr/lib/wine/wine --version >/dev/null 2>&1 ||
       { echo "setup: this machine runs no 32-bit x86 program, not even through qemu-i386" >&2; exit 1; }
   fi
+fi
+
+# npm ci again only when the lock file changed since the last one.
+if [ "$with_web" -eq 1 ] && ! cmp -s "$here/web/package-lock.json" "$here/web/node_modules/.lock-installed"; then
+  (cd "$here/web" && npm ci --no-audit --no-fund --loglevel=error &&
+   cp package-lock.json node_modules/.lock-installed)
 fi
