@@ -304,6 +304,7 @@ export class Play {
     })
     if (!answer || token !== this.token) return
     if (engineAcceptsDraw(score, this.game.current.turn === this.engineColor)) {
+      this.notice = ''
       this._finish(agreedDraw())
     } else {
       this.notice = 'Tharlen declines the draw: it thinks it stands better.'

@@ -141,7 +141,7 @@ function renderAnalysis(play) {
   if (play.analysing && !play.canAnalyse()) note.textContent = 'after the game'
   else if (play.analysing && !play.shown.moves().length) note.textContent = 'no moves in this position'
   else note.textContent = ''
-  bar.hidden = !lines.length
+  bar.classList.toggle('off', !lines.length)
   if (lines.length) {
     const share = barShare(lines[0].score)
     $('eval-fill').style.height = `${share}%`
