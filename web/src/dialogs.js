@@ -109,7 +109,7 @@ export class NewGameDialog {
 }
 
 export class PasteDialog {
-  // onLoad(game, headers)
+  // onLoad(game, headers, result)
   constructor({ onLoad }) {
     this.dialog = $('paste')
     $('paste-load').addEventListener('click', (event) => {
@@ -135,8 +135,8 @@ export class PasteDialog {
       if (looksLikeFen) {
         onLoad(gameFromFen(text), {})
       } else {
-        const { game, headers } = readPgn(text)
-        onLoad(game, headers)
+        const { game, headers, result } = readPgn(text)
+        onLoad(game, headers, result)
       }
     } catch (error) {
       if (!(error instanceof PositionError) && !(error instanceof PgnError)) throw error

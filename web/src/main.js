@@ -46,7 +46,7 @@ const newGame = new NewGameDialog(settings, {
     play.newGame(setup)
   },
 })
-const paste = new PasteDialog({ onLoad: (game, headers) => play.load(game, headers) })
+const paste = new PasteDialog({ onLoad: (game, headers, result) => play.load(game, headers, result) })
 
 $('new-game-button').addEventListener('click', () => newGame.open())
 $('paste-button').addEventListener('click', () => paste.open())

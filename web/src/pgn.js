@@ -84,9 +84,11 @@ function readHeaders(text) {
   return { headers, movetext: text.slice(end) }
 }
 
-// The movetext's moves, without comments, variations, NAGs, numbers and result.
+// The movetext's moves, without comments, variations, NAGs and numbers,
+// and the result that ends it.
 function moveWords(movetext) {
   const words = []
+  let result = null
   let depth = 0
   const tokens = movetext.match(/\{[^}]*\}?|;[^\n]*|\(|\)|\$\d+|[^\s(){};]+/g) || []
   for (const token of tokens) {
@@ -95,11 +97,11 @@ function moveWords(movetext) {
     else if (depth > 0 || token[0] === '{' || token[0] === ';' || token[0] === '$') continue
     else {
       const word = token.replace(/^\d+\.+/, '')
-      if (!word || /^(1-0|0-1|1\/2-1\/2|\*)$/.test(word)) continue
-      words.push(word)
+      if (/^(1-0|0-1|1\/2-1\/2|\*)$/.test(word)) result = word
+      else if (word) words.push(word)
     }
   }
-  return words
+  return { words, result }
 }
 
 const bare = (san) => san.replace(/[+#!?]+$/, '').replace(/e\.p\.$/, '').replace(/0/g, 'O')
@@ -141,7 +143,7 @@ export function readPgn(text) {
   } catch (error) {
     throw new PgnError(`the FEN tag is no legal position: ${error.message}`)
   }
-  const words = moveWords(movetext)
+  const { words, result } = moveWords(movetext)
   for (const word of words) {
     const position = game.current
     const move = findSan(position, word)
@@ -152,5 +154,5 @@ export function readPgn(text) {
     game.play(move)
   }
   if (!words.length && !Object.keys(headers).length) throw new PgnError('no PGN game found in the text')
-  return { game, headers, result: headers.Result || '*' }
+  return { game, headers, result: headers.Result || result || '*' }
 }

@@ -112,14 +112,14 @@ export class Play {
   }
 
   // A game to look at and analyse: a pasted PGN or FEN.
-  load(game, headers = {}) {
+  load(game, headers = {}, result = '*') {
     this._reset()
     this.setup = null
     this.game = game
     this.mode = MODE.free
     this.headers = headers
     this.view = game.plies.length
-    this.ending = game.ending()
+    this.ending = game.ending() || (result !== '*' ? { result, reason: 'recorded', text: 'Game over' } : null)
     this._analyse()
     this.changed()
   }
