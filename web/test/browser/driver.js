@@ -49,6 +49,7 @@ export class PageDriver {
   async shot(name) {
     mkdirSync(this.shots, { recursive: true })
     const path = join(this.shots, `${name}.png`)
+    await this.page.waitForTimeout(400) // the board's last animation
     await this.page.screenshot({ path })
     return path
   }
@@ -135,7 +136,26 @@ export class PageDriver {
   }
 
   async pieceOn(square) {
-    return this.page.locator(`g[data-square="${square}"]`).getAttribute('data-piece').catch(() => null)
+    const piece = this.page.locator(`g[data-piece][data-square="${square}"]`)
+    return (await piece.count()) ? piece.getAttribute('data-piece') : null
+  }
+
+  // Waits for the board to show `piece` ('wn', or null for none) on a square,
+  // once its animation is over.
+  async expectPiece(square, piece) {
+    await this.until(
+      ([sq, p]) => (document.querySelector(`g[data-piece][data-square="${sq}"]`)?.getAttribute('data-piece') ?? null) === p,
+      [square, piece],
+      `${piece || 'no piece'} on ${square}`,
+      5000,
+    )
+  }
+
+  // The kinds of marker on a square: 'square' (last move), 'dot' or
+  // 'bevel' (a legal target), 'circle-danger-filled' (check).
+  async markers(square) {
+    const classes = await this.page.locator(`g[data-square="${square}"] use.marker`).evaluateAll((uses) => uses.map((u) => u.getAttribute('class')))
+    return classes.map((c) => c.replace(/^marker marker-/, ''))
   }
 
   async downloadPgn() {

@@ -22,7 +22,7 @@ const BUILDS = [
   { name: 'single-threaded', isolated: false, engine: 'single', worker: 'tharlen-worker.js' },
   { name: 'threaded', isolated: true, engine: 'threaded', worker: 'tharlen-mt-worker.js' },
 ]
-const DESKTOP = { viewport: { width: 1280, height: 860 }, acceptDownloads: true }
+const DESKTOP = { viewport: { width: 1280, height: 860 }, acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'] }
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }
 
 let browser
@@ -53,11 +53,11 @@ for (const build of BUILDS) {
 
     test('loads with no console error and runs its engine', async () => {
       const driver = await open()
+      await driver.shot('new-game-dialog')
       assert.equal(await driver.page.evaluate(() => document.body.dataset.engine), build.engine)
       assert.equal(await driver.page.evaluate(() => crossOriginIsolated), build.isolated)
       assert.match(await driver.page.locator('#engine-status').innerText(), /Tharlen/)
       assert.ok(await driver.page.locator('#new-game').isVisible(), 'the new-game dialog opens on a first visit')
-      await driver.shot('new-game-dialog')
       assert.deepEqual(driver.errors, [])
     })
 
@@ -66,11 +66,14 @@ for (const build of BUILDS) {
       await driver.newGame({ side: 'w', level: '1000', clock: 'none' })
       await driver.drag('e2', 'e4')
       await driver.waitPlies(2)
-      await driver.clickMove('g1', 'f3')
+      await driver.page.mouse.click(...Object.values(await driver.center('g1')))
+      assert.deepEqual([await driver.markers('f3'), await driver.markers('h3')], [['dot'], ['dot']], 'the legal targets')
+      await driver.page.mouse.click(...Object.values(await driver.center('f3')))
       await driver.waitPlies(4)
+      assert.ok((await driver.markers('f3')).includes('square') || (await driver.markers('g1')).length === 0)
       await driver.page.click('#takeback')
       await driver.waitPlies(2)
-      assert.equal(await driver.pieceOn('g1'), 'wn')
+      await driver.expectPiece('g1', 'wn')
       assert.match(await driver.status(), /Your move/)
       await driver.clickMove('d2', 'd4')
       await driver.waitPlies(4)
@@ -78,12 +81,22 @@ for (const build of BUILDS) {
       assert.equal(shown[0], 'e4')
       assert.equal(shown[2], 'd4')
       const pgn = await driver.downloadPgn()
+      await driver.page.click('#copy-pgn')
+      assert.equal(await driver.page.evaluate(() => navigator.clipboard.readText()), pgn)
       assert.match(pgn, /\[Level "UCI_Elo 1000"\]/)
       assert.match(pgn, /\[TimeControl "-"\]/)
       assert.match(pgn, /\[White "You"\]/)
       const { game } = readPgn(pgn)
       assert.deepEqual(game.plies.map((p) => p.move.san), shown)
       await driver.shot('game')
+      // y of a square's top: a1 below a8, then above it once turned.
+      const turned = ([a, b]) => {
+        const y = (sq) => document.querySelector(`rect[data-square="${sq}"]`)?.getBoundingClientRect().y
+        return y(a) < y(b)
+      }
+      assert.ok(await driver.page.evaluate(turned, ['a8', 'a1']))
+      await driver.page.click('#flip')
+      await driver.until(turned, ['a1', 'a8'], 'the board turned', 5000)
       assert.deepEqual(driver.errors, [])
     })
 
@@ -103,6 +116,8 @@ for (const build of BUILDS) {
       await driver.drag('a1', 'a8')
       await driver.waitStatus(/White wins by checkmate \(1-0\)/)
       assert.deepEqual(await driver.moves(), ['Ra8#'])
+      assert.deepEqual(await driver.markers('g8'), ['circle-danger-filled'], 'the king in check')
+      assert.deepEqual(await driver.markers('a8'), ['square'], 'the last move')
       assert.match(await driver.downloadPgn(), /1-0\s*$/)
       await driver.newGame({ side: 'w', level: '1000', start: 'fen', fen: '6K1/8/6k1/8/8/8/8/r7 b - - 0 1' })
       await driver.waitStatus(/Black wins by checkmate \(0-1\)/)
@@ -122,6 +137,8 @@ for (const build of BUILDS) {
       assert.ok(await driver.page.locator('#eval-bar:not(.off)').isVisible())
       // One move back: Black to move, and the lines start with Black's moves.
       await driver.page.click('#back')
+      await driver.expectPiece('a6', null)
+      await driver.expectPiece('a7', 'bp')
       await driver.until(() => /^3\.\.\. /.test(document.querySelector('#analysis-lines .pv')?.textContent || ''), null, 'lines for Black')
       await driver.shot('analysis')
       assert.deepEqual(driver.errors, [])
@@ -159,7 +176,7 @@ for (const build of BUILDS) {
       await driver.drag('g1', 'h1')
       await driver.waitPlies(2)
       assert.equal((await driver.moves())[0], 'O-O')
-      assert.equal(await driver.pieceOn('f1'), 'wr')
+      await driver.expectPiece('f1', 'wr')
       const pgn = await driver.downloadPgn()
       assert.match(pgn, /\[Variant "Chess960"\]/)
       assert.equal(readPgn(pgn).game.plies.length, 2)
@@ -179,7 +196,7 @@ for (const build of BUILDS) {
       await driver.newGame({ side: 'w', level: '1000', start: 'fen', fen: '4k3/4p3/8/8/8/8/4P3/4K3 w - - 0 1' })
       await driver.page.click('#draw')
       await driver.waitStatus(/Draw by agreement \(1\/2-1\/2\)/)
-      await driver.newGame({ side: 'w', level: '1000', start: 'fen', fen: '4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1' })
+      await driver.newGame({ side: 'w', level: '1000', start: 'fen', fen: '3qk3/8/8/8/8/8/8/4K3 w - - 0 1' })
       await driver.page.click('#draw')
       await driver.until(() => /declines/.test(document.getElementById('notice').textContent), null, 'a declined offer')
       await driver.page.click('#resign')
@@ -214,6 +231,10 @@ for (const build of BUILDS) {
       await driver.page.click('#paste button[value=cancel]')
       assert.equal((await driver.moves()).length, 2)
       assert.match(await driver.status(), /Your move/)
+      await driver.paste('4k3/8/8/8/8/8/8/R3K3 b Q - 0 1')
+      await driver.waitStatus(/^Black to move$/)
+      assert.deepEqual(await driver.moves(), [])
+      await driver.expectPiece('a1', 'wr')
       assert.deepEqual(driver.errors, [])
     })
 
