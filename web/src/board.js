@@ -15,8 +15,10 @@ export class Board {
   constructor(element, { onMove, showLegal = () => true }) {
     this.onMove = onMove
     this.showLegal = showLegal
+    this.element = element
     this.position = null
     this.inputColor = null
+    this.shownCount = 0
     this.board = new Chessboard(element, {
       assetsUrl: './assets/',
       responsive: true,
@@ -33,7 +35,12 @@ export class Board {
   // colour that may move on the board, or null.
   show(position, { lastMove = null, input = null } = {}) {
     this.position = position
-    this.board.setPosition(position.fen(), true)
+    // data-settled: the board shows this position, its animations done.
+    const count = ++this.shownCount
+    this.element.dataset.settled = 'false'
+    this.board.setPosition(position.fen(), true).then(() => {
+      if (count === this.shownCount) this.element.dataset.settled = 'true'
+    })
     this.board.removeMarkers()
     if (lastMove) {
       this.board.addMarker(LAST_MOVE, lastMove.from)

@@ -36,6 +36,7 @@ engine.ready.then(() => {
   const threads = engine.maxThreads() > 1 ? `, up to ${Math.min(engine.maxThreads(), navigator.hardwareConcurrency || 1)} threads` : ', one thread'
   $('engine-status').textContent = `${engine.name || 'Tharlen'}${threads}`
   document.body.dataset.engine = threaded ? 'threaded' : 'single'
+  document.body.dataset.readyMs = String(Math.round(performance.now()))
 })
 
 const newGame = new NewGameDialog(settings, {

@@ -49,7 +49,7 @@ export class PageDriver {
   async shot(name) {
     mkdirSync(this.shots, { recursive: true })
     const path = join(this.shots, `${name}.png`)
-    await this.page.waitForTimeout(400) // the board's last animation
+    await this.settled().catch(() => {})
     await this.page.screenshot({ path })
     return path
   }
@@ -70,7 +70,13 @@ export class PageDriver {
     await page.click('#start-game')
   }
 
+  // The board shows its last position, its animations done.
+  async settled() {
+    await this.page.waitForSelector('#board[data-settled="true"]', { state: 'attached', timeout: 5000 })
+  }
+
   async center(square) {
+    await this.settled()
     const box = await this.page.locator(`rect[data-square="${square}"]`).boundingBox()
     return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
   }

@@ -51,8 +51,13 @@ for (const build of BUILDS) {
       return PageDriver.open(context, url, join(shots, build.name))
     }
 
-    test('loads with no console error and runs its engine', async () => {
+    test('loads with no console error and runs its engine', async (t) => {
       const driver = await open()
+      const timing = await driver.page.evaluate(() => ({
+        loaded: Math.round(performance.getEntriesByType('navigation')[0].loadEventEnd),
+        engine: Number(document.body.dataset.readyMs),
+      }))
+      t.diagnostic(`page loaded in ${timing.loaded} ms, engine answered uciok ${timing.engine} ms after the start`)
       await driver.shot('new-game-dialog')
       assert.equal(await driver.page.evaluate(() => document.body.dataset.engine), build.engine)
       assert.equal(await driver.page.evaluate(() => crossOriginIsolated), build.isolated)
