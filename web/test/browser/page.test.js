@@ -243,18 +243,19 @@ for (const build of BUILDS) {
       assert.deepEqual(driver.errors, [])
     })
 
-    test('the engine worker dies: the page says so, starts a new one and the game goes on', async () => {
+    test('the engine worker dies while it thinks: the page says so, starts a new one and the game goes on', async () => {
       const driver = await open()
-      await driver.newGame({ side: 'w', level: '1000' })
+      await driver.newGame({ side: 'w', level: 'full', clock: 'none' })
       await driver.drag('e2', 'e4')
-      await driver.waitPlies(2)
       const worker = driver.page.workers().find((w) => w.url().endsWith(build.worker))
       await worker.evaluate(() => setTimeout(() => {
         throw new Error('worker killed by the test')
       }))
       await driver.until(() => /stopped working/.test(document.getElementById('notice').textContent), null, 'word of the dead engine')
-      await driver.drag('d2', 'd4')
+      await driver.waitPlies(2)
+      await driver.clickMove('d2', 'd4')
       await driver.waitPlies(4)
+      assert.equal(readPgn(await driver.downloadPgn()).game.plies.length, 4)
     })
 
     test('settings are remembered on the next visit', async () => {
