@@ -269,17 +269,23 @@ export class Play {
     this.changed()
   }
 
+  // A short search at full strength of the game where it stands.
+  _quickSearch(ms, onInfo) {
+    return this.engine.search({
+      options: this._fullOptions(),
+      position: this.game.uciPosition(),
+      go: `go movetime ${ms}`,
+      deadlineMs: ms + ANSWER_GRACE_MS,
+      onInfo,
+    })
+  }
+
   async askHint() {
     if (!this.userToMove()) return
     const token = this.token
     this.notice = 'Looking for a good move…'
     this.changed()
-    const answer = await this.engine.search({
-      options: this._fullOptions(),
-      position: this.game.uciPosition(),
-      go: `go movetime ${HINT_MOVETIME_MS}`,
-      deadlineMs: HINT_MOVETIME_MS + ANSWER_GRACE_MS,
-    })
+    const answer = await this._quickSearch(HINT_MOVETIME_MS)
     if (!answer || token !== this.token) return
     this.hint = this.game.current.findUci(answer.move)
     this.notice = this.hint ? `Hint: ${this.hint.san}` : ''
@@ -292,15 +298,9 @@ export class Play {
     let score = null
     this.notice = 'Tharlen thinks about your offer…'
     this.changed()
-    const answer = await this.engine.search({
-      options: this._fullOptions(),
-      position: this.game.uciPosition(),
-      go: `go movetime ${DRAW_MOVETIME_MS}`,
-      deadlineMs: DRAW_MOVETIME_MS + ANSWER_GRACE_MS,
-      onInfo: (line) => {
-        const info = parseInfo(line)
-        if (info && info.multipv === 1 && !info.bound) score = info.score
-      },
+    const answer = await this._quickSearch(DRAW_MOVETIME_MS, (line) => {
+      const info = parseInfo(line)
+      if (info && info.multipv === 1 && !info.bound) score = info.score
     })
     if (!answer || token !== this.token) return
     if (engineAcceptsDraw(score, this.game.current.turn === this.engineColor)) {
