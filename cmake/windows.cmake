@@ -31,6 +31,18 @@ set(GAVIOTA_INCLUDE ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
 set(ZLIB_LIBRARY ${THARLEN_WINDOWS_DEPS}/lib/libz.a CACHE FILEPATH "" FORCE)
 set(ZLIB_INCLUDE_DIR ${THARLEN_WINDOWS_DEPS}/include CACHE PATH "" FORCE)
 
+# ---- Linking ----------------------------------------------------------------------
+# The same sources link the same programs: no time stamp in their headers,
+# so that the release zip is the same from build to build.
+add_link_options(-Wl,--no-insert-timestamp)
+# The 32-bit engine takes a table of 1024 MB: a program marked
+# large-address-aware gets 4 GB of address space on 64-bit Windows instead
+# of 2 (a table of 2048 MB in one piece still cannot be had there: the
+# system's DLLs lie within those 4 GB).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_link_options(-Wl,--large-address-aware)
+endif()
+
 # ---- Running Windows programs on the build machine -----------------------------------
 # Wine in a prefix of the build's own (tools/wine-run): the book compiler
 # and the logo's generator run through it while building, and CTest runs the

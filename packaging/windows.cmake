@@ -57,7 +57,14 @@ _tharlen_replace(_ini "(1..4, Debian's\ngaviotatb ships .gtb.cp1 to .gtb.cp4)"
 _tharlen_replace(_ini
   "Without an egtbfolder line the engine uses /usr/share/gaviotatb/gtbN for\nscheme N when the gaviotatb package is installed."
   "Name the folder of your tables below and remove the \"#\"; a GUI's own\ntablebase setting wins over this one.")
-string(REGEX REPLACE "\n#egtbfolder=[^\n]*" "\n#egtbfolder=C:\\\\Chess\\\\Gaviota" _ini "${_ini}")
+# The examples name Windows folders; the one with blanks in its name stays.
+_tharlen_replace(_ini "#egtbfolder=/usr/share/gaviotatb/gtb4" "#egtbfolder=C:\\Chess\\Gaviota")
+_tharlen_replace(_ini "#bookfile=/usr/share/games/gnuchess/book.bin" "#bookfile=C:\\Chess\\Books\\book.bin")
+string(FIND "${_ini}" "/usr/" _linux_path)
+if(NOT _linux_path EQUAL -1)
+  message(FATAL_ERROR "packaging/Tharlen.ini names a Linux folder that its Windows form in "
+                      "packaging/windows.cmake does not replace")
+endif()
 _tharlen_write_crlf(${RELEASE_FILES}/Tharlen.ini "${_ini}")
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/README-windows.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
@@ -93,11 +100,13 @@ add_custom_command(
   VERBATIM)
 
 # The manual as one HTML page. groff's warnings about lines it cannot
-# justify are left out: a browser sets the text anew.
+# justify are left out: a browser sets the text anew. So is the comment with
+# the time the page was written, so that the same sources write the same
+# page.
 find_program(GROFF groff REQUIRED)
 add_custom_command(
   OUTPUT ${RELEASE_FILES}/tharlen.html
-  COMMAND sh -c "\"$1\" -man -Thtml -Wbreak \"$2\" > \"$3\"" sh ${GROFF}
+  COMMAND sh -c "\"$1\" -man -Thtml -Wbreak \"$2\" > \"$3.tmp\" && sed '/^<!-- CreationDate: .* -->$/d' \"$3.tmp\" > \"$3\" && rm \"$3.tmp\"" sh ${GROFF}
           ${CMAKE_CURRENT_SOURCE_DIR}/tharlen.6 ${RELEASE_FILES}/tharlen.html
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tharlen.6
   COMMENT "Writing the manual as HTML"

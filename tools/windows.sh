@@ -49,6 +49,12 @@ release_files=(Tharlen.ini README.txt copyright.txt tharlen.html tharlen.png)
 system_dlls=" kernel32.dll msvcrt.dll advapi32.dll user32.dll shell32.dll shlwapi.dll ws2_32.dll
   bcrypt.dll ntdll.dll ole32.dll psapi.dll winmm.dll "
 
+# What carries a date (the programs' headers once stripped, the files in the
+# zip) carries the time of the last commit, so that the same sources pack
+# the same zip.
+stamp="$(git log -1 --format=%ct 2>/dev/null || date +%s)"
+export SOURCE_DATE_EPOCH="$stamp"
+
 if [ "$build" -eq 1 ]; then
   say "setup"
   bash tools/setup.sh --windows
@@ -83,6 +89,28 @@ StandsAlone() {
   for dll in $("$2-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
     [[ "$system_dlls" == *" $dll "* ]] || fail "$1 needs $dll, which Windows does not have"
   done
+}
+
+# DatedBy EXE TRIPLET DATE: the time stamp in the program's header is DATE
+# (ctime's form, UTC), not the time it was linked or stripped.
+DatedBy() {
+  local date
+  date="$(TZ=UTC "$2-objdump" -p "$1" | sed -n 's/^Time\/Date[[:space:]]*//p')"
+  [ "$date" = "$3" ] || fail "$1 carries the time stamp $date, not $3"
+}
+
+# TakesAGigabyteTable EXE: the 32-bit engine is large-address-aware, so that
+# a table of 1024 MB fits beside the rest (2048 MB in one piece cannot: the
+# system's own DLLs lie inside the 4 GB a 32-bit program has).
+TakesAGigabyteTable() {
+  local output
+  output="$(i686-w64-mingw32-objdump -p "$1")"
+  grep -q 'large address aware' <<<"$output" || fail "$1 is not large-address-aware"
+  output="$(cd "$(dirname "$1")/workdir" &&
+            printf 'uci\nsetoption name Hash value 1024\nisready\nquit\n' |
+            timeout 300 "$(WineLoader "$1")" "$1" 2>&1 | tr -d '\r')" || fail "$1 ended badly with Hash 1024"
+  grep -qx readyok <<<"$output" || fail "$1 did not answer isready with Hash 1024: $(tail -n 3 <<<"$output")"
+  ! grep -q 'no memory' <<<"$output" || fail "$1: $(grep 'no memory' <<<"$output")"
 }
 
 # SpeaksUci EXE: a UCI exchange through pipes, as a GUI has it, ending with
@@ -129,6 +157,8 @@ for bits in 64 32; do
   [ -f "$exe" ] || fail "$exe is missing"
   say "checking $exe"
   StandsAlone "$exe" "$triplet"
+  DatedBy "$exe" "$triplet" "Thu Jan  1 00:00:00 1970"
+  [ "$bits" -eq 32 ] && TakesAGigabyteTable "$root/$exe"
   SpeaksUci "$root/$exe"
   HasTheSignature "$root/$exe"
   for book in "${books[@]}"; do
@@ -148,14 +178,13 @@ stage="build/windows-release"
 rm -rf "$stage" && mkdir -p "$stage"
 x86_64-w64-mingw32-strip -o "$stage/tharlen-64.exe" build/win64/tharlen.exe
 i686-w64-mingw32-strip -o "$stage/tharlen-32.exe" build/win32/tharlen.exe
+DatedBy "$stage/tharlen-64.exe" x86_64-w64-mingw32 "$(TZ=UTC date -d "@$stamp" '+%a %b %e %H:%M:%S %Y')"
+DatedBy "$stage/tharlen-32.exe" i686-w64-mingw32 "$(TZ=UTC date -d "@$stamp" '+%a %b %e %H:%M:%S %Y')"
 for book in "${books[@]}"; do cp "build/win64/workdir/$book" "$stage/"; done
 for file in "${release_files[@]}"; do
   [ -f "build/win64/release/$file" ] || fail "build/win64/release/$file is missing"
   cp "build/win64/release/$file" "$stage/"
 done
-# The files carry the time of the last commit, so that the same sources
-# pack the same zip.
-stamp="$(git log -1 --format=%ct 2>/dev/null || date +%s)"
 find "$stage" -type f -exec touch -d "@$stamp" {} +
 rm -f "$zipfile"
 (cd "$stage" && TZ=UTC zip -q -X -9 "$root/$zipfile" tharlen-64.exe tharlen-32.exe "${books[@]}" \
