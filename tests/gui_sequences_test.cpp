@@ -1,7 +1,7 @@
 // The command sequences that GUIs other than xboard send, line for line as
 // they send them: GNOME Chess and Knights, which give no clock; ChessX's
-// analysis with a strength level set; PyChess's tablebase folder; and
-// xboard's ponder hit late in a fast game.
+// analysis with a strength level set and its book; PyChess's tablebase
+// folder; and xboard's ponder hit late in a fast game.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -191,6 +191,39 @@ TEST(GuiSequences, InfiniteAnalysisAtLevel) {
   EXPECT_TRUE(engine.WaitFor("info depth 5 ", 60000)) << engine.Output();
   engine.Send("stop");
   EXPECT_TRUE(engine.WaitFor("bestmove "));
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+// ---- A book chosen in ChessX's options dialog -----------------------------------------
+
+// ChessX edits a string option in its cell, which shows no editor while the
+// cell is empty: Book File unset shows <default>, the engine's own book.
+// ChessX sends the path typed there before its analysis; the same word sets
+// it back.
+TEST(GuiSequences, ChessXSetsTheBookFile) {
+  constexpr const char* kBook = "/usr/share/games/gnuchess/book.bin";
+  if (access(kBook, R_OK) != 0) GTEST_SKIP() << "Debian's gnuchess-book is not installed";
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni());
+  EngineProcess engine(folder.Path());
+  engine.Send("uci");
+  ASSERT_TRUE(engine.WaitFor("option name Book File type string default <default>\n"));
+  for (const char* line : {"isready", "stop", "ucinewgame", "isready",
+                           "setoption name Book File value /usr/share/games/gnuchess/book.bin",
+                           "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                           "go wtime 10000 btime 10000"}) {
+    engine.Send(line);
+  }
+  ASSERT_TRUE(engine.WaitFor("info string book move "));
+  ASSERT_TRUE(engine.WaitFor("bestmove "));
+  engine.Send("setoption name Book File value <default>\nucinewgame\nisready");
+  ASSERT_TRUE(engine.WaitFor("readyok\n"));
+  const size_t at = engine.Output().size();
+  engine.Send("position startpos\ngo wtime 10000 btime 10000");
+  ASSERT_TRUE(engine.WaitFor("bestmove "));
+  // The engine's own book is not in the test's folder: no book plays.
+  EXPECT_EQ(engine.Output().find("book move", at), std::string::npos) << engine.Output().substr(at);
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }

@@ -98,7 +98,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name UCI_Chess960 type check default false",
       "option name UCI_LimitStrength type check default false",
       "option name UCI_Elo type spin default 1500 min 1000 max 2000",
-      "option name Book File type string default <empty>",
+      "option name Book File type string default <default>",
       "option name Best Book Move type check default false",
   };
   ASSERT_EQ(uci.size(), options.size() + 3);

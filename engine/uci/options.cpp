@@ -16,6 +16,14 @@
 namespace {
 
 constexpr const char* EMPTY_STRING = "<empty>";
+// ChessX edits a string option in its cell and shows its editor only over
+// the text the cell holds: an empty cell looks as if it could not be edited.
+// Book File unset therefore shows a word for the engine's own book (one
+// word: ChessX reads only the first word of a default).
+constexpr const char* DEFAULT_BOOK = "<default>";
+
+// The text an unset string option shows, and reads back as unset.
+const char* UnsetText(int id) { return id == OPTION_BOOK_FILE ? DEFAULT_BOOK : EMPTY_STRING; }
 
 void BadValue(const char* name, const char* value, const char* expected) {
   SendLine("info string %s cannot be %s (%s), unchanged", name, value, expected);
@@ -74,14 +82,15 @@ void PrintOption(const EngineOption& option) {
       break;
     default: {
       const char* text = OptionText(option.nId);
-      SendLine("option name %s type string default %s", option.szName, text[0] ? text : EMPTY_STRING);
+      SendLine("option name %s type string default %s", option.szName, text[0] ? text : UnsetText(option.nId));
       break;
     }
   }
 }
 
 void SetString(const EngineOption& option, const char* value) {
-  const char* text = std::strcmp(value, EMPTY_STRING) == 0 ? "" : value;
+  const bool unset = std::strcmp(value, EMPTY_STRING) == 0 || std::strcmp(value, UnsetText(option.nId)) == 0;
+  const char* text = unset ? "" : value;
   char reason[INPUT_LINE_SIZE];
   if (SetOptionText(option.nId, text, reason, sizeof reason)) return;
   if (option.nId == OPTION_BOOK_FILE) {
