@@ -194,9 +194,10 @@ void ReplayLine(int nLast) {
 // Where the next record goes in BookLine.
 int nWalkPly = 0;
 
-// Takes one record into the walk; false when the walk of this book must end
-// because a line grows beyond the line buffer.
-bool WalkRecord(u8 bFrom, u8 bTo) {
+// Takes one record into the walk, replaying each complete line when
+// `replay` is set; false when the walk of this book must end because a line
+// grows beyond the line buffer.
+bool WalkRecord(u8 bFrom, u8 bTo, bool replay = true) {
   BookLine[nWalkPly].bFrom = bFrom;
   BookLine[nWalkPly].bTo = bTo;
   if (!(bFrom & BOOK_END_OF_LINE)) {
@@ -204,7 +205,7 @@ bool WalkRecord(u8 bFrom, u8 bTo) {
     ++nWalkPly;
     return nWalkPly < BOOK_MAX_PLIES;
   }
-  ReplayLine(nWalkPly);
+  if (replay) ReplayLine(nWalkPly);
   if (bFrom & BOOK_LAST_ALTERNATIVE) {
     // Back up to the deepest move that still has an alternative to come.
     int m = nWalkPly - 1;
@@ -215,12 +216,13 @@ bool WalkRecord(u8 bFrom, u8 bTo) {
   return true;
 }
 
-void WalkTourBook() {
+bool WalkTourBook(bool replay = true) {
   nWalkPly = 0;
   for (int i = 0; i + 1 < TOUR_BOOK_SIZE; i += 2) {
-    if (TourBook[i] == BOOK_END_RECORD && TourBook[i + 1] == BOOK_END_RECORD) return;
-    if (!WalkRecord(TourBook[i], TourBook[i + 1])) return;
+    if (TourBook[i] == BOOK_END_RECORD && TourBook[i + 1] == BOOK_END_RECORD) return true;
+    if (!WalkRecord(TourBook[i], TourBook[i + 1], replay)) return false;
   }
+  return true;
 }
 
 // The main book file read byte by byte through a buffer of its own, a
@@ -243,7 +245,8 @@ bool ReadBookByte(BookFileReader& reader, u8& byte) {
   return true;
 }
 
-void WalkMainBook(FILE* file) {
+// False when a line too deep ends the walk before the end of the file.
+bool WalkMainBook(FILE* file, bool replay = true) {
   nWalkPly = 0;
   BookFileReader reader;
   reader.file = file;
@@ -251,8 +254,9 @@ void WalkMainBook(FILE* file) {
   u8 bFrom = 0, bTo = 0;
   // A stray last byte makes no record.
   while (ReadBookByte(reader, bFrom) && ReadBookByte(reader, bTo)) {
-    if (!WalkRecord(bFrom, bTo)) return;
+    if (!WalkRecord(bFrom, bTo, replay)) return false;
   }
+  return true;
 }
 
 // ---- The draw -------------------------------------------------------------------
@@ -342,6 +346,16 @@ int FindBookCandidates() {
   if (nBookCandidates == 0) WalkMainBook(file);
   std::fclose(file);
   return nBookCandidates;
+}
+
+bool TourBookLinesFit() { return WalkTourBook(false); }
+
+bool MainBookLinesFit() {
+  FILE* file = std::fopen(BookPaths.szMain, "rb");
+  if (!file) return true;
+  const bool fit = WalkMainBook(file, false);
+  std::fclose(file);
+  return fit;
 }
 
 int BookCandidateDraws(int index) {

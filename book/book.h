@@ -63,6 +63,11 @@ int BookCandidateDraws(int index);
 // A candidate as a move's text in lower case (e2e4).
 void BookCandidateText(int index, char* text);
 
+// No line of the tour book in memory, or of the main book file, is deeper
+// than a walk follows (a walk ends at such a line).
+bool TourBookLinesFit();
+bool MainBookLinesFit();
+
 // Forgets the key tables and the tour book, as before LoadBook.
 void ResetBook();
 // Fixes the random value of the draw (tests); a negative value goes back to

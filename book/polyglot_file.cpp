@@ -57,11 +57,20 @@ bool CheckFileKind(const char* path, uint64_t& size, char* error, int errorSize)
   return true;
 }
 
-// Every key at least the one before it, read chunk by chunk.
-bool CheckKeyOrder(std::FILE* file, uint64_t entries, char* error, int errorSize) {
+// A move from a square to another: an entry of all zeros (a1a1), as a file
+// full of nothing gives, has none.
+bool HoldsAMove(const u8* entry) {
+  const unsigned move = static_cast<unsigned>(ReadBigEndian(entry + 8, 2));
+  return (move & 63) != (move >> 6 & 63);
+}
+
+// Every key at least the one before it, read chunk by chunk, and at least
+// one entry with a move.
+bool CheckEntries(std::FILE* file, uint64_t entries, char* error, int errorSize) {
   std::vector<u8> buffer(CHECK_CHUNK_ENTRIES * POLYGLOT_ENTRY_SIZE);
   u8* chunk = buffer.data();
   uint64_t previous = 0;
+  bool moves = false;
   for (uint64_t first = 0; first < entries; first += CHECK_CHUNK_ENTRIES) {
     const uint64_t left = entries - first;
     const int count = left < CHECK_CHUNK_ENTRIES ? static_cast<int>(left) : CHECK_CHUNK_ENTRIES;
@@ -77,9 +86,10 @@ bool CheckKeyOrder(std::FILE* file, uint64_t entries, char* error, int errorSize
         return Refuse(error, errorSize, reason);
       }
       previous = key;
+      moves = moves || HoldsAMove(chunk + i * POLYGLOT_ENTRY_SIZE);
     }
   }
-  return true;
+  return moves || Refuse(error, errorSize, "no entry holds a move: not a Polyglot book");
 }
 
 uint64_t KeyAt(const PolyglotBook& book, uint64_t index, bool& ok) {
@@ -120,7 +130,7 @@ bool OpenPolyglotBook(const char* path, PolyglotBook& book, char* error, int err
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return Refuse(error, errorSize, std::strerror(errno));
   const uint64_t entries = size / POLYGLOT_ENTRY_SIZE;
-  if (!CheckKeyOrder(file, entries, error, errorSize)) {
+  if (!CheckEntries(file, entries, error, errorSize)) {
     std::fclose(file);
     return false;
   }

@@ -32,8 +32,9 @@ struct PolyglotBook {
 // Opens the book at `path` into `book`, closing what it held first. Refuses
 // what cannot be a Polyglot book: a missing file, anything but a regular
 // file, an empty file, a size that is not a multiple of 16, keys out of
-// order (which most files of other kinds show within their first entries).
-// The order is checked by reading the file once in chunks. On refusal the
+// order (which most files of other kinds show within their first entries),
+// no entry with a move (a file of zeros). The entries are checked by
+// reading the file once in chunks. On refusal the
 // book is left closed and `error` holds a short reason.
 bool OpenPolyglotBook(const char* path, PolyglotBook& book, char* error, int errorSize);
 void ClosePolyglotBook(PolyglotBook& book);

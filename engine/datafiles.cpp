@@ -23,7 +23,9 @@ constexpr const char* DATA_FOLDER_BELOW_PREFIX = "/share/games/tharlen";
 // Debian's gaviotatb package: one folder per compression scheme, gtb1..gtb4.
 constexpr const char* DEBIAN_TABLEBASE_FOLDER = "/usr/share/gaviotatb/gtb";
 
+// A file to read: a folder or a device of that name is none.
 bool Readable(const char* path) {
+  if (PathKind(path, nullptr) != PATH_FILE) return false;
   FILE* file = std::fopen(path, "rb");
   if (!file) return false;
   std::fclose(file);

@@ -31,7 +31,7 @@ void StartNewGame() {
 
 void LoseLongPosition(const char* firstWord) {
   if (bUci) {
-    bPositionInvalid = 1;
+    if (std::strcmp(firstWord, "position") == 0) bPositionInvalid = 1;
     return;
   }
   if (std::strcmp(firstWord, "setboard") != 0 && std::strcmp(firstWord, "loadfen") != 0) return;

@@ -13,6 +13,7 @@
 #include "engine/numbers.h"
 #include "engine/opening_book.h"
 #include "engine/options.h"
+#include "engine/tablebase_start.h"
 #include "search/search.h"
 
 char szTablebaseFolder[TB_FOLDER_SIZE];
@@ -21,6 +22,7 @@ int nTablebaseCompression = 4;
 namespace {
 
 constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
+constexpr const char* INI_FILE = "Tharlen.ini";
 
 long long ReadSettingNumber(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
@@ -33,35 +35,46 @@ long long ReadSettingNumber(const char* p) {
 
 bool StartsWith(const char* line, const char* key) { return strncasecmp(line, key, std::strlen(key)) == 0; }
 
-// Reads the next line of the file; a line too long for the buffer is
-// skipped whole, its tail included, with one message. False at the end.
+// Reads the next line of the file, without its line end; a line too long
+// for the buffer is skipped whole, its tail included, with one message.
+// A zero byte is no text: the reading ends at the line that holds one, with
+// a message. False at the end.
 bool ReadSettingLine(FILE* file, char* line, int size, int& number) {
   for (;;) {
-    if (!std::fgets(line, size, file)) return false;
+    int c = std::fgetc(file);
+    if (c == EOF) return false;
     ++number;
-    size_t length = std::strlen(line);
-    const bool complete = length > 0 && line[length - 1] == '\n';
-    if (!complete && !std::feof(file)) {
-      int c;
-      while ((c = std::fgetc(file)) != EOF && c != '\n') ++length;
+    size_t length = 0;
+    bool zeroByte = false;
+    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+      zeroByte = zeroByte || c == 0;
+      if (length + 1 < static_cast<size_t>(size)) line[length] = static_cast<char>(c);
+      ++length;
     }
-    if (complete) --length;
-    if (complete && length > 0 && line[length - 1] == '\r') --length;
-    if (length <= MAX_LINE_CHARS) return true;
+    if (length > 0 && length < static_cast<size_t>(size) && line[length - 1] == '\r') --length;
+    if (zeroByte) {
+      std::printf("Error (a zero byte: not text, nothing more is read): Tharlen.ini line %d\n", number);
+      return false;
+    }
+    if (length <= MAX_LINE_CHARS) {
+      line[length] = 0;
+      return true;
+    }
     std::printf("Error (line too long): Tharlen.ini line %d\n", number);
   }
 }
 
-// A thread count outside 1..256 keeps the count there was, with a message.
-void SetThreads(const char* line) {
-  const long long threads = ReadSettingNumber(line + 8);
-  if (threads >= 1 && threads <= MAX_THREADS) {
-    nThreads = static_cast<int>(threads);
+// A number from lo to hi after the key (`name=`); another value keeps the
+// one there was, with a message. Thread counts, levels and schemes.
+void SetRangedNumber(const char* line, const char* name, int lo, int hi, int& value) {
+  const long long number = ReadSettingNumber(line + std::strlen(name) + 1);
+  if (number >= lo && number <= hi) {
+    value = static_cast<int>(number);
     return;
   }
   char text[INPUT_LINE_SIZE];
   CopyTrimmed(line, text, sizeof text);
-  std::printf("Error (threads takes a number from 1 to %d, keeping %d): %s\n", MAX_THREADS, nThreads, text);
+  std::printf("Error (%s takes a number from %d to %d, keeping %d): %s\n", name, lo, hi, value, text);
 }
 
 // A path: up to the first blank, or, in double quotes, everything up to the
@@ -78,20 +91,6 @@ void ReadPath(const char* value, char* path, size_t size) {
   const size_t length = std::min(static_cast<size_t>(end - value), size - 1);
   std::memcpy(path, value, length);
   path[length] = 0;
-}
-
-// A level from MIN_LIMIT_ELO to MAX_LIMIT_ELO; another value keeps the level
-// there was, with a message.
-void SetLimitElo(const char* line) {
-  const long long elo = ReadSettingNumber(line + 4);
-  if (elo >= MIN_LIMIT_ELO && elo <= MAX_LIMIT_ELO) {
-    nLimitElo = static_cast<int>(elo);
-    return;
-  }
-  char text[INPUT_LINE_SIZE];
-  CopyTrimmed(line, text, sizeof text);
-  std::printf("Error (elo takes a number from %d to %d, keeping %d): %s\n", MIN_LIMIT_ELO, MAX_LIMIT_ELO, nLimitElo,
-              text);
 }
 
 void SetBookFile(const char* line) {
@@ -126,19 +125,26 @@ int HashSizeMegabytes(long long value, int* pClamped) {
   return static_cast<int>(size);
 }
 
-// The working folder's Tharlen.ini, else the installed one.
+// The working folder's Tharlen.ini, else the installed one. Something
+// else of that name in the working folder is no settings file.
 void ReadIniFile() {
+  const int kind = PathKind(INI_FILE, nullptr);
+  if (kind == PATH_FOLDER || kind == PATH_OTHER) {
+    std::printf("Error (%s, not a settings file): %s\n", kind == PATH_FOLDER ? "a folder" : "no regular file",
+                INI_FILE);
+  }
   char path[DATA_PATH_SIZE];
-  FILE* file = std::fopen(DataFilePath("Tharlen.ini", path, sizeof path), "r");
+  const char* found = DataFilePath(INI_FILE, path, sizeof path);
+  FILE* file = PathKind(found, nullptr) == PATH_FILE ? std::fopen(found, "r") : nullptr;
   if (!file) {
-    std::printf("Tharlen.ini initialization file not found!\n");
+    if (kind == PATH_MISSING) std::printf("Tharlen.ini initialization file not found!\n");
     return;
   }
   char line[INPUT_LINE_SIZE];
   int number = 0;
   bool haveHashSize = false;
   long long hashSize = 0;
-  while (ReadSettingLine(file, line, sizeof line, number) && line[0]) {
+  while (ReadSettingLine(file, line, sizeof line, number)) {
     if (StartsWith(line, "logfile=")) {
       bLogging = line[8] == '1';
     } else if (StartsWith(line, "kibitz=")) {
@@ -147,17 +153,17 @@ void ReadIniFile() {
       hashSize = ReadSettingNumber(line + 9);
       haveHashSize = true;
     } else if (StartsWith(line, "egtbcompressiontype=")) {
-      nTablebaseCompression = static_cast<int>(ReadSettingNumber(line + 20));
+      SetRangedNumber(line, "egtbcompressiontype", MIN_TB_COMPRESSION, MAX_TB_COMPRESSION, nTablebaseCompression);
     } else if (StartsWith(line, "egtbfolder=")) {
       ReadPath(line + 11, szTablebaseFolder, sizeof szTablebaseFolder);
     } else if (StartsWith(line, "threads=")) {
-      SetThreads(line);
+      SetRangedNumber(line, "threads", 1, MAX_THREADS, nThreads);
     } else if (StartsWith(line, "analysiswhite=")) {
       bAnalysisFromWhite = line[14] == '1';
     } else if (StartsWith(line, "limitstrength=")) {
       bLimitStrength = line[14] == '1';
     } else if (StartsWith(line, "elo=")) {
-      SetLimitElo(line);
+      SetRangedNumber(line, "elo", MIN_LIMIT_ELO, MAX_LIMIT_ELO, nLimitElo);
     } else if (StartsWith(line, "bookfile=")) {
       SetBookFile(line);
     } else if (StartsWith(line, "bestbookmove=")) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "book/book_check.h"
 #include "engine/console.h"
 #include "engine/datafiles.h"
 #include "engine/engine.h"
@@ -56,6 +57,18 @@ void ResetEngineState() {
   bChess960 = 0;
 }
 
+namespace {
+
+// A book file that is there but damaged or of another kind is named, with
+// what is wrong; the book goes on with what it can read of it.
+void ReportBookFileProblems() {
+  BookFileProblem problems[BOOK_FILES];
+  const int count = CheckBookFiles(problems);
+  for (int i = 0; i < count; ++i) Report("Error (%s): %s\n", problems[i].szText, problems[i].szFile);
+}
+
+}  // namespace
+
 void StartEngine() {
   PrepareOutput();
   bKibitz = 0;
@@ -87,6 +100,7 @@ void StartEngine() {
   PrepareHelperThreads();
   FindBookFiles();
   LoadBook();
+  ReportBookFileProblems();
   StartTablebases();
   StartNewGame();
   bCommandPending = 0;

@@ -206,6 +206,11 @@ constexpr int DRAW_FIFTY_MOVES = 2;
 int GameDrawKind();
 
 // fen.cpp
+// 0 for a text read whole; FEN_BAD_CASTLING when only its castling field
+// names a right the placement does not allow or a letter of no right (the
+// board then has the rights the placement allows); -1 for anything else
+// that is no position.
+constexpr int FEN_BAD_CASTLING = -2;
 int ParseFen(const char* text, Board& board, u8& side, int& fullMove);
 char* PositionToFen(const Board& board, u8 side, char* buffer);
 char* MoveToText(char* buffer, const Move& move, int withPrefix);

@@ -39,6 +39,8 @@ void PlacePiece(Board& board, int sq, char letter) {
   ++PieceCount(board, ColorIndex(color), type);
 }
 
+// A rank of more than eight squares and a ninth rank are refused, pieces or
+// none: such a text is not the position it seems to be.
 int ParsePlacement(const char*& p, Board& board) {
   int row = 0, file = 0;
   for (; *p && !IsBlank(*p); ++p) {
@@ -48,11 +50,13 @@ int ParsePlacement(const char*& p, Board& board) {
         // A two-digit run of empty squares stands for whole rows.
         row += ((c - '0') * 10 + (p[1] - '0')) / 8 - 1;
         ++p;
+        if (row > 7) return -1;
       } else {
         file += c - '0';
+        if (file > 8) return -1;
       }
     } else if (c == '/') {
-      ++row;
+      if (++row > 7) return -1;
       file = 0;
     } else {
       if (row >= 8 || file >= 8 || row < 0) return -1;
@@ -113,14 +117,17 @@ int ParseFen(const char* text, Board& board, u8& side, int& fullMove) {
     return -1;
   }
   if (!NextField(p)) return 0;
-  if (ParseCastlingField(p, board) < 0) return -1;
+  if (ParseCastlingField(p, board) < 0) return FEN_BAD_CASTLING;
   if (!NextField(p)) return 0;
   if (ParseEnPassant(p, board) < 0) return -1;
   if (!NextField(p)) return 0;
+  // No count of moves is below zero.
+  if (*p == '-') return -1;
   // The counter has a byte; anything from 100 on is the same to the rule.
   const int halfMoves = ReadNumber(p);
   Fifty(board) = static_cast<u8>(halfMoves < 255 ? halfMoves : 255);
   if (!NextField(p)) return 0;
+  if (*p == '-') return -1;
   fullMove = ReadNumber(p);
   if (fullMove <= 0) fullMove = 1;
   return 0;

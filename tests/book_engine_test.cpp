@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "book_fixture.h"
 
@@ -66,6 +67,63 @@ std::string KnightDance(int cycles) {
   std::string moves;
   for (int i = 0; i < cycles; ++i) moves += "g1f3\ng8f6\nf3g1\nf6g8\n";
   return moves;
+}
+
+// ---- Damaged book files -------------------------------------------------------------
+
+struct DamagedCase {
+  const char* name;
+  const char* file;
+  std::string contents;  // empty: a folder of that name
+  const char* message;   // the start-up line naming it
+};
+
+const DamagedCase kDamaged[] = {
+    {"ShortKeyTable", BOOK_KEY_FILE2, std::string(3003, 'k'),
+     "Error (3003 bytes, a key table has 4480: the book finds nothing): random2.bin\n"},
+    {"TourBookOfOddSize", TOUR_BOOK_FILE, book_test::TourBookOf("e4! e5!") + "x",
+     "Error (an odd size: its last byte is no record): tourbook.bin\n"},
+    {"TourBookWithoutItsClosingRecord", TOUR_BOOK_FILE, book_test::MainBookOf("e4! e5!"),
+     "Error (no closing record: its last record is lost): tourbook.bin\n"},
+    {"MainBookOfZeros", MAIN_BOOK_FILE, std::string(1 << 20, '\0'),
+     "Error (a line deeper than 200 plies: the lines after it are not read): mainbook.bin\n"},
+    {"MainBookOfOddSize", MAIN_BOOK_FILE, book_test::MainBookOf("d4! d5!") + "x",
+     "Error (an odd size: its last byte is no record): mainbook.bin\n"},
+    {"FolderForAMainBook", MAIN_BOOK_FILE, "", "Error (not a file: the book does without it): mainbook.bin\n"},
+};
+
+class DamagedBookFile : public testing::TestWithParam<DamagedCase> {};
+
+// A book file that is there but damaged is named at start-up with what is
+// wrong, once; the engine starts as before.
+TEST_P(DamagedBookFile, IsNamedAtStartUp) {
+  const DamagedCase& c = GetParam();
+  TempFolder folder;
+  WriteBookFolder(folder, "d4! d5!");
+  const std::string path = folder.Path() + "/" + c.file;
+  std::remove(path.c_str());
+  if (c.contents.empty()) {
+    ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+  } else {
+    folder.Write(c.file, c.contents);
+  }
+  const Transcript t = RunEngine(folder.Path(), "xboard\nnew\neval\n");
+  EXPECT_EQ(t.status, 0);
+  const size_t at = t.output.find(c.message);
+  EXPECT_NE(at, std::string::npos) << t.output;
+  EXPECT_EQ(t.output.find("Error (", at + 1), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("static evaluation of "), std::string::npos) << t.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(BookFiles, DamagedBookFile, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// The books the compiler writes are sound: nothing is said of them.
+TEST(BookFiles, SoundFilesAreNotNamed) {
+  TempFolder folder;
+  WriteBookFolder(folder, "d4! d5!", "e4! e5!");
+  const Transcript t = RunEngine(folder.Path(), "xboard\nquit\n");
+  EXPECT_EQ(t.output.find("Error ("), std::string::npos) << t.output;
 }
 
 // ---- A book move instead of a search ---------------------------------------------------

@@ -101,6 +101,11 @@ const ModeCase kCases[] = {
     {"cores 4", T, NONE, 0, ""},
     // A ponder search starts again with the new count.
     {"cores 4", P, ABORT, 0, ""},
+    // ping is answered at once unless the engine thinks on its own move
+    // (a black-box test has that case).
+    {"ping 3", I, NONE, 0, "pong 3\n> "},
+    {"ping 3", P, NONE, 0, "pong 3\n> "},
+    {"ping 3", A, NONE, 0, "pong 3\n> "},
 };
 
 std::string CaseName(const testing::TestParamInfo<ModeCase>& info) {

@@ -46,9 +46,9 @@ const FenCase kFenCases[] = {
     {"SomeRights", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 5 20", 0, "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 0", BLACK,
      CASTLE_WK | CASTLE_BQ, NO_SQUARE, 5, 20},
     // The rights step 4 allowed stay when a letter asks for more.
-    {"RightWithoutRook", "r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1", -1, nullptr, WHITE,
+    {"RightWithoutRook", "r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 0 1", FEN_BAD_CASTLING, nullptr, WHITE,
      CASTLE_WQ | CASTLE_BK | CASTLE_BQ, NO_SQUARE, 0, kUntouched},
-    {"StrayCastlingLetter", "r3k2r/8/8/8/8/8/8/R3K2R w KX - 0 1", -1, nullptr, WHITE, 15, NO_SQUARE, 0,
+    {"StrayCastlingLetter", "r3k2r/8/8/8/8/8/8/R3K2R w KX - 0 1", FEN_BAD_CASTLING, nullptr, WHITE, 15, NO_SQUARE, 0,
      kUntouched},
     // The text names the square passed over; the board keeps the pawn's.
     {"EnPassantBehindWhitePawn", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0,
@@ -89,6 +89,16 @@ const FenCase kFenCases[] = {
     {"PieceBeyondFileH", "8k/8/8/8/8/8/8/K7 w - - 0 1", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
     {"PieceBeyondRankOne", "8/8/8/8/8/8/8/K6k/p w - - 0 1", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
     {"UnknownSide", "8/8/8/8/8/8/8/K6k x - - 0 1", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
+    // A ninth rank or a rank of nine squares is no position, empty or not.
+    {"NinthRank", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", -1, nullptr, WHITE, 15, NO_SQUARE,
+     0, kUntouched},
+    {"NineSquaresInARank", "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", -1, nullptr, WHITE,
+     CASTLE_BK | CASTLE_BQ, NO_SQUARE, 0, kUntouched},
+    {"RunBeyondTheLastRank", "8/8/8/8/8/8/8/K6k/16 w - - 0 1", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
+    {"EnPassantOffTheBoard", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e9 0 1", -1, nullptr, BLACK,
+     15, NO_SQUARE, 0, kUntouched},
+    {"NegativeHalfMoves", "8/8/8/8/8/8/8/K6k w - - -1 1", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
+    {"NegativeFullMove", "8/8/8/8/8/8/8/K6k w - - 0 -5", -1, nullptr, WHITE, 0, NO_SQUARE, 0, kUntouched},
 };
 
 class FenParse : public testing::TestWithParam<FenCase> {};

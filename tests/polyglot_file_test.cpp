@@ -46,6 +46,8 @@ const BadFile kBadFiles[] = {
     {"UnsortedAtTheEnd", "out of order at entry 9999"},
     {"UnsortedAcrossChunks", "out of order at entry 4096"},
     {"TextOfAnotherFormat", "not a Polyglot book"},
+    // A file of nothing but zeros, as a sparse file of any size reads.
+    {"Zeros", "no entry holds a move"},
 };
 
 // Writes the bad file of the case into the folder; its path.
@@ -63,6 +65,7 @@ std::string MakeBadFile(const TempFolder& folder, const std::string& name) {
   if (name == "Unsorted") folder.Write(name, RisingBook(2, 1));
   if (name == "UnsortedAtTheEnd") folder.Write(name, RisingBook(10000, 9999));
   if (name == "UnsortedAcrossChunks") folder.Write(name, RisingBook(10000, 4096));
+  if (name == "Zeros") folder.Write(name, std::string(64 * POLYGLOT_ENTRY_SIZE, '\0'));
   if (name == "TextOfAnotherFormat") {
     // A PGN file cut to a multiple of 16 bytes.
     std::string text =

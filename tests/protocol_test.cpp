@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "xboard_engine.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const std::string kFeatures =
     kVersion +
     "\"\n"
     "feature name=1\n"
+    "feature ping=1\n"
     "feature smp=1\n"
     "feature memory=1\n"
     "feature egt=\"gaviota\"\n"
@@ -67,7 +69,8 @@ const TranscriptCase kTranscripts[] = {
     {"ShortSetboardIsInvalid", "setboard\nsetboard \n", "> Invalid command: setboard\n> Invalid command: setboard\n> "},
     {"UpdateOutsideAnalysisIsSilent", ".\n", "> "},
     {"GoPrintsNoPromptWhenForcedAway", "force\n", "> > "},
-    {"UnsupportedCommandsOnlyPrompt", "otim 100\nping 1\nname someone\nrating 2000 1800\n", "> > > > > "},
+    {"UnsupportedCommandsOnlyPrompt", "otim 100\nname someone\nrating 2000 1800\n", "> > > > "},
+    {"PingIsAnswered", "ping 1\nxboard\nping 22\n", "> pong 1\n> pong 22\n"},
     {"HintOfAMate", "setboard 7k/8/6K1/8/8/8/8/R7 w - - 0 1\nhint\n", "> > Hint: a1a8\n> "},
     {"NoHintWithoutALegalMove", "setboard R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1\nhint\n", "> > > "},
     {"LevelAndTimePrompt", "level 40 5 0\ntime 30000\n", "> > > "},
@@ -196,6 +199,10 @@ TEST(Protocol, UnplayablePositionsAreRefused) {
       "setboard kk6/8/8/8/8/8/8/K7 w - - 0 1",              // two black kings
       "setboard k7/8/8/8/8/8/8/K6r b - - 0 1",              // side not to move in check
       "setboard k6P/8/8/8/8/8/8/K7 w - - 0 1",              // pawn on the last rank
+      "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",  // a ninth rank
+      "setboard rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // nine squares in a rank
+      "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e9 0 1",  // en passant off the board
+      "setboard 4k3/8/8/8/8/8/8/4K3 w - - -2 -3",           // counters below zero
   };
   for (const char* line : kBad) {
     TempFolder folder;
@@ -210,6 +217,22 @@ TEST(Protocol, UnplayablePositionsAreRefused) {
               std::string::npos)
         << line;
   }
+}
+
+// A ping that comes while the engine thinks on its own move is answered
+// after that move; one while it ponders, at once.
+TEST(Protocol, PingWhileThinkingFollowsTheMove) {
+  XboardEngine engine;
+  engine.Send("new");
+  engine.Send("hard");
+  engine.Send("st 1");
+  engine.Send("go");
+  ASSERT_TRUE(engine.WaitFor("\n 1 "));
+  engine.Send("ping 9");
+  EXPECT_TRUE(engine.WaitFor("\nmove "));
+  EXPECT_TRUE(engine.WaitFor("pong 9\n"));
+  engine.Send("ping 10");
+  EXPECT_TRUE(engine.WaitFor("pong 10\n"));
 }
 
 TEST(Protocol, MissingNumbersKeepPreviousValues) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/inifile.h"
@@ -59,6 +60,9 @@ const IniCase kIniCases[] = {
     {"TooManyThreads", "threads=4\nthreads=257\n",
      "Error (threads takes a number from 1 to 256, keeping 4): threads=257\n"},
     {"ThreadsNotANumber", "Threads=all \n", "Error (threads takes a number from 1 to 256, keeping 1): Threads=all\n"},
+    // The probing library knows schemes 1 to 4 only.
+    {"UnknownTablebaseScheme", "egtbcompressiontype=2\negtbcompressiontype=99\n",
+     "Error (egtbcompressiontype takes a number from 1 to 4, keeping 2): egtbcompressiontype=99\n"},
 };
 
 class IniFile : public testing::TestWithParam<IniCase> {};
@@ -101,6 +105,30 @@ TEST(Settings, LongLineIsSkippedWhole) {
   EXPECT_NE(output.find("Error (line too long): Tharlen.ini line 2\n"), std::string::npos) << output;
   EXPECT_NE(output.find("allocating hash table of 2097152 (2MB) size\n"), std::string::npos) << output;
   EXPECT_TRUE(folder.List("logs").empty());
+}
+
+// A binary file is no settings file: the reading stops at the first zero
+// byte, lines of any length before it, and says so once.
+TEST(Settings, ZeroByteEndsTheReading) {
+  TempFolder folder;
+  const std::string binary = std::string("\x7f" "ELF\x02\x01\x01\0\0", 10) + "\n" + std::string(300, '\x90') + "\n";
+  const std::string output = StartAndQuit("hashsize=2\n" + binary + "hashsize=4\n", folder);
+  EXPECT_NE(output.find("Error (a zero byte: not text, nothing more is read): Tharlen.ini line 2\n"),
+            std::string::npos) << output;
+  EXPECT_EQ(output.find("line too long"), std::string::npos) << output;
+  EXPECT_NE(output.find("allocating hash table of 2097152 (2MB) size\n"), std::string::npos) << output;
+}
+
+// A folder named Tharlen.ini is no settings file: the engine says so and
+// starts with its defaults.
+TEST(Settings, FolderNamedLikeTheSettingsFile) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir((folder.Path() + "/Tharlen.ini").c_str(), 0777), 0);
+  const Transcript t = RunEngine(folder.Path(), "quit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(t.output.rfind("Error (a folder, not a settings file): Tharlen.ini\n\n-----", 0), 0u) << t.output;
+  EXPECT_EQ(t.output.find("not found"), std::string::npos) << t.output;
+  EXPECT_NE(t.output.find("allocating hash table of 134217728 (128MB) size\n"), std::string::npos) << t.output;
 }
 
 // A file named logs stands where the folder would go: no log can be written

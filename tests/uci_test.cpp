@@ -406,6 +406,11 @@ const PositionCase kPositions[] = {
     {"BadFen", "position fen rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP w KQkq - 0 1", "info string invalid position",
      "0000"},
     {"NoKings", "position fen 8/8/8/8/8/8/8/8 w - - 0 1", "info string invalid position", "0000"},
+    {"NinthRank", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
+     "info string invalid position", "0000"},
+    {"EnPassantOffTheBoard", "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e9 0 1",
+     "info string invalid position", "0000"},
+    {"CountersBelowZero", "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 -3", "info string invalid position", "0000"},
     {"SideNotToMoveInCheck", "position fen k7/8/8/8/8/8/8/K6r b - - 0 1", "info string invalid position", "0000"},
     {"NeitherStartposNorFen", "position somewhere", "info string invalid position", "0000"},
     {"IllegalMoveEndsTheList", "position startpos moves e2e4 e2e4 d7d5", "info string illegal move e2e4", ""},
@@ -444,8 +449,8 @@ TEST(Uci, PositionKeepsTheLegalPrefix) {
 }
 
 // A GUI sends the whole game in one line: thousands of moves are one
-// position. A line too long to take loses the position: the next go has
-// none to answer for, rather than the one before.
+// position. A position line too long to take loses the position: the next
+// go has none to answer for, rather than the one before.
 TEST(Uci, LongMoveListsAreOnePosition) {
   UciEngine engine;
   std::string line = "position startpos moves";
@@ -463,6 +468,10 @@ TEST(Uci, LongMoveListsAreOnePosition) {
   engine.Send("go depth 1");
   EXPECT_EQ(engine.BestMove(), "0000");
   engine.Send("position startpos moves e2e4");
+  // Any other line that long names no position: the position stays.
+  ASSERT_TRUE(engine.process->Write("setoption name Book File value " + std::string(1 << 20, 'x') + "\n"));
+  engine.Send("isready");
+  EXPECT_TRUE(engine.WaitFor("info string line too long, ignored: setoption\nreadyok\n"));
   engine.Send("go depth 1");
   const std::string answer = engine.BestMove();
   ASSERT_GE(answer.size(), 4u);

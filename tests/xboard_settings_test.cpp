@@ -36,6 +36,12 @@ TEST(XboardSettings, MemoryMakesANewTableOnlyForANewSize) {
             "allocating hash table of 67108864 (64MB) size\n");
 }
 
+// Beyond the largest table: the largest, and the engine says so.
+TEST(XboardSettings, MemoryBeyondTheLargestTableIsCapped) {
+  const std::string out = Answers("xboard\nmemory 99999999\n");
+  EXPECT_EQ(out.rfind("> memory 99999999 gives no table from 1 to 2048 MB, using 2048 MB\n", 0), 0u) << out;
+}
+
 struct RefusalCase {
   const char* name;
   const char* line;

@@ -24,6 +24,7 @@
 #include "engine/xboard/hint.h"
 #include "engine/xboard/move_words.h"
 #include "engine/xboard/options.h"
+#include "engine/xboard/ping.h"
 #include "engine/xboard/protocol.h"
 #include "engine/xboard/settings.h"
 #include "engine/xboard/turn.h"
@@ -70,6 +71,7 @@ void SendFeatures() {
   std::printf("feature variants=\"normal,fischerandom\"\n");
   std::printf("feature myname=\"%s\"\n", VERSION_STRING);
   std::printf("feature name=1\n");
+  std::printf("feature ping=1\n");
   std::printf("feature smp=1\n");
   std::printf("feature memory=1\n");
   std::printf("feature egt=\"gaviota\"\n");
@@ -121,8 +123,11 @@ void CommandSetboard() {
   }
   StartNewGame();
   int fullMove = 1;
-  ParseFen(CommandArguments(), GameBoard, nSideToMove, fullMove);
-  const char* problem = CheckPlayablePosition(GameBoard, nSideToMove);
+  // A castling field is read as far as the placement allows it (a Chess960
+  // field in normal chess names no right); anything else must be a position.
+  const int parsed = ParseFen(CommandArguments(), GameBoard, nSideToMove, fullMove);
+  const char* problem = parsed == 0 || parsed == FEN_BAD_CASTLING ? CheckPlayablePosition(GameBoard, nSideToMove)
+                                                                  : "no FEN";
   if (problem) {
     // A position the engine cannot play: say so, and refuse moves and
     // searches until the next new or setboard.
@@ -498,7 +503,8 @@ void HandleCommand() {
   else if (is("exclude")) CommandExclude(1);
   else if (is("include")) CommandExclude(0);
   else if (is("variant")) CommandVariant();
-  else if (is("ping") || is("random") || is("accepted") || is("rejected") ||
+  else if (is("ping")) CommandPing();
+  else if (is("random") || is("accepted") || is("rejected") ||
            is("usermove") || is("name") || is("ics") || is("pause") || is("resume") ||
            is("rating") || is("edit")) CommandIgnored();
   else if (IsMoveWord(c)) CommandMove();

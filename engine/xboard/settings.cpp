@@ -7,6 +7,8 @@
 #include <strings.h>
 
 #include "engine/console.h"
+#include "engine/inifile.h"
+#include "engine/log.h"
 #include "engine/numbers.h"
 #include "engine/pending_changes.h"
 #include "engine/tablebase_start.h"
@@ -31,6 +33,9 @@ void CommandMemory() {
   if (!ReadOnlyInteger(CommandArguments(), megabytes) || megabytes < 1) {
     RefuseCommandLine("memory takes a size in MB, at least 1");
   } else {
+    int capped = 0;
+    const int size = HashSizeMegabytes(megabytes, &capped);
+    if (capped) Report("memory %lld gives no table from 1 to %d MB, using %d MB\n", megabytes, MAX_HASH_MB, size);
     RequestHashSize(megabytes);
     SettleSettings();
   }

@@ -14,6 +14,7 @@
 #include "engine/timecontrol.h"
 #include "engine/xboard/clock.h"
 #include "engine/xboard/hint.h"
+#include "engine/xboard/ping.h"
 #include "engine/xboard/protocol.h"
 #include "engine/xboard/thinking_output.h"
 #include "engine/xboard/turn.h"
@@ -215,4 +216,5 @@ void PlayEngineTurn() {
     }
   }
   AfterMove(played);
+  AnswerHeldPings();
 }
