@@ -19,6 +19,7 @@
 #include "engine/uci/protocol.h"
 #include "engine/xboard/main_loop.h"
 #include "engine/xboard/protocol.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "tablebases/tablebases.h"
 
@@ -71,6 +72,9 @@ void ReportBookFileProblems() {
 
 void StartEngine() {
   PrepareOutput();
+  // Every process draws its own levels' choices: a new game at a level is
+  // not the last one again.
+  SeedStrength(SystemRandomSeed());
   bKibitz = 0;
   bLogging = 0;
   FindDataFolder();

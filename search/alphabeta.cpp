@@ -219,6 +219,26 @@ bool SkipInQuiesce(const SearchThread& t, const Move& move, int nStand, int nAlp
   return !(move.wFlags & (MF_CAPTURE | MF_PROMOTE));
 }
 
+// A short-sighted line's exchange as the quiescence search starts: the
+// move that led here, if it took a piece, is the first capture on its square.
+void StartExchange(SearchThread& t) {
+  const Move* last = t.nSearchHistory > 0 ? &t.SearchHistory[t.nSearchHistory - 1] : nullptr;
+  const bool took = last && (last->wFlags & MF_CAPTURE);
+  t.sqExchange = took ? last->sqTo : NO_SQUARE;
+  t.nExchangeRun = took ? 1 : 0;
+}
+
+// With a limit, a capture is followed while the captures in a row on its
+// square stay within it; one on another square starts an exchange of its own.
+bool BeyondExchangeLimit(SearchThread& t, const Move& move) {
+  if (!t.nExchangeLimit) return false;
+  const int run = move.sqTo == t.sqExchange ? t.nExchangeRun + 1 : 1;
+  if (run > t.nExchangeLimit) return true;
+  t.sqExchange = move.sqTo;
+  t.nExchangeRun = run;
+  return false;
+}
+
 int EvaluateNode(SearchThread& t, int nAlpha, int nBeta) {
   return Evaluate(t.Eval, t.SearchBoard, t.nSearchSide, nAlpha, nBeta);
 }
@@ -259,6 +279,7 @@ int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int 
   if (nPly == MAX_PLY) return EvaluateNode(t, nAlpha, nBeta);
   if (nDepth < 1) {
     t.nQDepth = 0;
+    if (t.nExchangeLimit) StartExchange(t);
     return Quiesce(t, nAlpha, nBeta, pLine, NO_SQUARE);
   }
 
@@ -342,7 +363,7 @@ int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   pLine->nCount = 0;
   if (PollAndTestStop(t)) return 0;
   const int nStand = EvaluateNode(t, nAlpha, nBeta);
-  if (t.nQDepth > t.nQuiesceLimit || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
+  if (t.nQDepth > MAX_QUIESCE_DEPTH || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);
   Line local;  // each child empties it as it starts
   MoveList& moves = t.PlyMoves[t.nPly];
@@ -355,11 +376,16 @@ int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
     if (SkipInQuiesce(t, move, nStand, nAlpha, sqLastTo)) continue;
+    const u8 sqExchange = t.sqExchange;
+    const int nExchangeRun = t.nExchangeRun;
+    if (BeyondExchangeLimit(t, move)) continue;
     MakeSearchMove(t, move, PieceType(t.SearchBoard.aCell[move.sqFrom]));
     ++t.nQDepth;
     const int v = -Quiesce(t, -nBeta, -nAlpha, &local, t.nQDepth == 1 ? NO_SQUARE : move.sqTo);
     UnmakeSearchMove(t, move);
     --t.nQDepth;
+    t.sqExchange = sqExchange;
+    t.nExchangeRun = nExchangeRun;
     if (Stopped()) return nAlpha;
     if (v > nAlpha) {
       nAlpha = v;

@@ -137,14 +137,21 @@ struct StrengthPlan {
   int nShortSighted;  // the share of moves, in percent, that follow short exchanges only
 };
 StrengthPlan PlanForElo(int elo);
-// The captures in a row the quiescence search follows for this move.
-int QuiesceLimitForMove(const StrengthPlan& plan);
-// Of lines sorted best first, the index of the one a player of the level
-// plays: a mate found is always played, a line into a mate never.
-int ChooseLineForStrength(const SearchResult* lines, int count, int spread);
+// A short-sighted move follows a capture and the recapture on a square, no
+// further.
+constexpr int SHORT_SIGHT_CAPTURES = 2;
+// The captures on one square in a row the quiescence search follows for this
+// move (0: all).
+int ExchangeLimitForMove(const StrengthPlan& plan);
+// Of the lines of the position `root`, sorted best first, the index of the
+// one a player of the level plays: a mate found is always played, a line
+// into a mate never, nor one that ends with less material than the best
+// line keeps.
+int ChooseLineForStrength(const Board& root, const SearchResult* lines, int count, int spread);
 // The time a move at a level takes of a budget: a natural share, varied.
 u32 PaceForStrength(u32 budget);
-// Fixes the level's draws (tests).
+// Seeds the levels' draws: from the system at start-up, with a fixed seed in
+// tests.
 void SeedStrength(uint64_t seed);
 
 // ---- Helper threads (helpers.cpp) --------------------------------------------------

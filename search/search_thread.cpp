@@ -18,7 +18,7 @@ void ResetSearchThread(SearchThread& t, int index) {
   t.SearchBoard = Board{};
   t.nSearchSide = WHITE;
   t.nSearchHistory = t.nPly = t.nExtensions = t.nReductions = t.nQDepth = 0;
-  t.nQuiesceLimit = MAX_QUIESCE_DEPTH;
+  t.nExchangeLimit = 0;
   t.bNullAllowed = 1;
   ResetHistoryAndKillers(t);
   t.bFollowPV = 0;

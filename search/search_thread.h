@@ -41,9 +41,13 @@ struct SearchThread {
   int nExtensions;
   int nReductions;
   int nQDepth;
-  // The captures in a row it follows: all of them, but for a short-sighted
-  // move of a level (a capture and its recapture).
-  int nQuiesceLimit = MAX_QUIESCE_DEPTH;
+  // The captures on one square in a row the quiescence search follows: all
+  // of them (0), but for a short-sighted move of a level (a capture and its
+  // recapture). With a limit, the square of the line's last capture and the
+  // captures in a row on it.
+  int nExchangeLimit = 0;
+  u8 sqExchange = NO_SQUARE;
+  int nExchangeRun = 0;
   int bNullAllowed = 1;
   MoveList PlyMoves[MAX_PLY + 1];
 

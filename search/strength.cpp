@@ -1,14 +1,15 @@
 // Playing at a chosen strength. The level (an Elo figure) sets how many
 // nodes the engine may search for its move and how far from the best line
 // it may stray: it searches several lines, and of those that lose at most
-// the level's spread against the best one it plays the one that scores best
-// once each score gets a random push of up to that spread. A weaker level
-// sees less deep, so it misses tactics further down the tree, and its quiet
-// moves are less exact; up to 1200 it sometimes (at 1000 always) follows an
-// exchange only as far as a capture and the recapture. It never misses a
-// mate it has found, never walks into a mate it has seen, and never gives
-// away more than its spread on what it has seen (a hanging queen is beyond
-// any spread). Levels between the rows of the table are interpolated.
+// the level's spread against the best one, and no material the best one
+// keeps, it plays the one that scores best once each score gets a random
+// push of up to that spread. A weaker level sees less deep, so it misses
+// tactics further down the tree, and its quiet moves are less exact; up to
+// 1200 it sometimes (at 1000 always) follows each exchange only as far as a
+// capture and the recapture on its square. Its mistakes are what it does
+// not see: it never misses a mate it has found, never walks into a mate it
+// has seen, and never plays a line that it sees lose material. Levels
+// between the rows of the table are interpolated.
 #include <algorithm>
 #include <cmath>
 
@@ -41,8 +42,9 @@ constexpr LevelRow LevelRows[] = {
     {1800, 45000, 40, 4, 0},
     {2000, 150000, 20, 4, 0},
 };
-// A short-sighted move follows a capture and the recapture, no further.
-constexpr int SHORT_SIGHT_CAPTURES = 1;
+// A line that ends with less material than the best line, by more than this,
+// is never chosen: what a level sees lost it does not play.
+constexpr int MATERIAL_KEPT_MARGIN = PieceValue[PAWN] / 2;
 
 // A level's share of the budget it takes, in percent, varied from move to
 // move by up to half as much again either way.
@@ -56,6 +58,19 @@ uint64_t NextRandom() {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// The mover's material less the opponent's where a line ends, the line
+// played out from the root.
+int MaterialAtEnd(const Board& root, const Line& line) {
+  if (!line.nCount) return 0;
+  Board board = root;
+  const int mover = ColorIndex(PieceColor(root.aCell[line.aMoves[0].sqFrom]));
+  for (int i = 0; i < line.nCount; ++i) {
+    Move move = line.aMoves[i];
+    MakeMove(move, board);
+  }
+  return Material(board, mover) - Material(board, 1 - mover);
 }
 
 int Interpolate(int elo, int low, int high, int lowValue, int highValue) {
@@ -81,13 +96,15 @@ StrengthPlan PlanForElo(int elo) {
 
 void SeedStrength(uint64_t seed) { uStrengthRandom = seed; }
 
-int ChooseLineForStrength(const SearchResult* lines, int count, int spread) {
+int ChooseLineForStrength(const Board& root, const SearchResult* lines, int count, int spread) {
   if (count <= 1 || lines[0].nScore >= MATE_SHOWN) return 0;
+  const int kept = MaterialAtEnd(root, lines[0].pv);
   int chosen = 0;
   long long chosenValue = -1000000;
   for (int i = 0; i < count; ++i) {
     const int score = lines[i].nScore;
     if (!lines[i].pv.nCount || score <= -MATE_SHOWN || lines[0].nScore - score > spread) continue;
+    if (i > 0 && MaterialAtEnd(root, lines[i].pv) < kept - MATERIAL_KEPT_MARGIN) continue;
     const long long value = static_cast<long long>(score) * 1024 + static_cast<long long>(NextRandom() % (1024ull * (spread + 1)));
     if (value > chosenValue) {
       chosen = i;
@@ -97,10 +114,10 @@ int ChooseLineForStrength(const SearchResult* lines, int count, int spread) {
   return chosen;
 }
 
-int QuiesceLimitForMove(const StrengthPlan& plan) {
+int ExchangeLimitForMove(const StrengthPlan& plan) {
   // No draw at the ends, so that the other levels' draws are as they were.
-  if (plan.nShortSighted <= 0) return MAX_QUIESCE_DEPTH;
-  if (plan.nShortSighted < 100 && static_cast<int>(NextRandom() % 100) >= plan.nShortSighted) return MAX_QUIESCE_DEPTH;
+  if (plan.nShortSighted <= 0) return 0;
+  if (plan.nShortSighted < 100 && static_cast<int>(NextRandom() % 100) >= plan.nShortSighted) return 0;
   return SHORT_SIGHT_CAPTURES;
 }
 

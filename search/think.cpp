@@ -287,7 +287,8 @@ int ChooseAtStrength(int spread, int score) {
   if (!bSeveralLines || Finished.size() < 2) return score;
   std::vector<SearchResult> results;
   for (const LineState& line : Finished) results.push_back(line.result);
-  const LineState& chosen = Finished[ChooseLineForStrength(results.data(), static_cast<int>(results.size()), spread)];
+  const LineState& chosen =
+      Finished[ChooseLineForStrength(GameBoard, results.data(), static_cast<int>(results.size()), spread)];
   SearchThread& t = MainThread;
   t.nPrevScore = chosen.nPrevScore;
   t.SavedPV = t.RootPV = chosen.saved;
@@ -321,7 +322,7 @@ int Think() {
   const bool limited = bLimitStrength && !bAnalysisRequest && nEngineMode == ENGINE_THINKING;
   const StrengthPlan plan = PlanForElo(nLimitElo);
   nExtraLines = limited ? plan.nLines : 0;
-  MainThread.nQuiesceLimit = limited ? QuiesceLimitForMove(plan) : MAX_QUIESCE_DEPTH;
+  MainThread.nExchangeLimit = limited ? ExchangeLimitForMove(plan) : 0;
   bSeveralLines = false;
   // A new search: the entries it stores are the newest. The helpers of the
   // last one have stopped before the age changes; this search's start with
@@ -351,7 +352,7 @@ int Think() {
   }
   LetHelpersStop();
   nExtraLines = 0;
-  MainThread.nQuiesceLimit = MAX_QUIESCE_DEPTH;
+  MainThread.nExchangeLimit = 0;
   if (limited && nEngineCommand != COMMAND_ABORT) {
     v = ChooseAtStrength(plan.nSpread, v);
     if (nEngineCommand == COMMAND_NONE) WaitToPace();

@@ -121,25 +121,84 @@ TEST(SearchDraws, GameStartAndFiftyMovesScoreZeroBelowTheRoot) {
   EXPECT_GT(Search(MainThread, 1, -1000, 1000, &line, 0), 500);
 }
 
+// The quiescence search below a move, at ply 1, with this limit on the
+// captures on one square in a row (0: none).
+int QuiesceAtPlyOne(const char* fen, int exchangeLimit, Line& line) {
+  AtPlyOne(fen);
+  MainThread.uStartSig = 0;
+  MainThread.nExchangeLimit = exchangeLimit;
+  const int score = Search(MainThread, 0, -30000, 30000, &line, 0);
+  MainThread.nExchangeLimit = 0;
+  return score;
+}
+
 // A short-sighted quiescence search (a weak level's) follows a capture and
 // its recapture only: it does not see the second rook take back, so it
 // stays a pawn down rather than win the pawn.
 TEST(Quiescence, ShortSightStopsAfterTheRecapture) {
   const char* fen = "3r2k1/8/8/3p4/8/8/3R4/3R2K1 w - - 0 1";
-  int scores[2];
-  Line lines[2];
-  const int limits[2] = {MAX_QUIESCE_DEPTH, 1};
-  for (int i = 0; i < 2; ++i) {
-    AtPlyOne(fen);
-    MainThread.uStartSig = 0;
-    MainThread.nQDepth = 0;
-    MainThread.nQuiesceLimit = limits[i];
-    scores[i] = Quiesce(MainThread, -30000, 30000, &lines[i], NO_SQUARE);
+  Line full{}, shortSighted{};
+  EXPECT_GT(QuiesceAtPlyOne(fen, 0, full), QuiesceAtPlyOne(fen, SHORT_SIGHT_CAPTURES, shortSighted) + 50);
+  EXPECT_GE(full.nCount, 1);  // Rxd5, whatever Black does then
+  EXPECT_EQ(shortSighted.nCount, 0);
+}
+
+// Each exchange gets its capture and its recapture, also when it starts on
+// another square than the last one: after 1. e4 e6 2. d3 d5 3. Nd2 Nf6
+// 4. Ngf3 Nc6 5. g3 dxe4 6. dxe4 e5 7. a3 Black's natural-looking moves
+// below lose a piece, and a short-sighted search sees them lose it. Its
+// first capture alone once looked like an answer: Qxd2+ (or Qxd1+), with
+// the recapture that takes the queen back left unseen.
+struct ExchangeCase {
+  const char* name;
+  const char* fen;  // White to move after Black's move
+  int whiteGains;   // at least, in centipawns
+};
+
+const ExchangeCase kExchanges[] = {
+    // 7... Bf5: a pawn takes the bishop.
+    {"PawnTakesTheBishop", "r2qkb1r/ppp2ppp/2n2n2/4pb2/4P3/P4NP1/1PPN1P1P/R1BQKB1R w KQkq - 1 8", 250},
+    // 7... Bxa3: the pawn takes back.
+    {"PawnTakesBack", "r1bqk2r/ppp2ppp/2n2n2/4p3/4P3/b4NP1/1PPN1P1P/R1BQKB1R w KQkq - 0 8", 150},
+    // 7... Nxe4: the knight takes back.
+    {"KnightTakesBack", "r1bqkb1r/ppp2ppp/2n5/4p3/4n3/P4NP1/1PPN1P1P/R1BQKB1R w KQkq - 0 8", 150},
+};
+
+class ShortSightedExchanges : public testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(ShortSightedExchanges, SeeThePieceLost) {
+  const ExchangeCase& c = GetParam();
+  for (const int limit : {0, SHORT_SIGHT_CAPTURES}) {
+    Line line{};
+    EXPECT_GE(QuiesceAtPlyOne(c.fen, limit, line), c.whiteGains) << "limit " << limit;
   }
-  MainThread.nQuiesceLimit = MAX_QUIESCE_DEPTH;
-  EXPECT_GT(scores[0], scores[1] + 50);
-  EXPECT_GE(lines[0].nCount, 1);  // Rxd5, whatever Black does then
-  EXPECT_EQ(lines[1].nCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiescence, ShortSightedExchanges, testing::ValuesIn(kExchanges),
+                         [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
+
+// A level chooses among lines within its spread, but never one that ends
+// with less material than the best line: after 7. a3 (see above) ...Bf5 is
+// given a score within the spread, yet its line shows exf5.
+TEST(StrengthChoice, NeverALineThatLosesMaterialTheBestKeeps) {
+  const char* root = "r1bqkb1r/ppp2ppp/2n2n2/4p3/4P3/P4NP1/1PPN1P1P/R1BQKB1R b KQkq - 0 7";
+  auto lineOf = [](const char* fen, const char* move, int score) {
+    EXPECT_TRUE(SetPosition(fen));
+    SearchResult result{1, 1, score, BOUND_EXACT, {}};
+    result.pv.aMoves[result.pv.nCount++] = GameMove(move);
+    return result;
+  };
+  SearchResult lines[3] = {lineOf(root, "c8e6", 35), lineOf(root, "c8f5", 30), lineOf(root, "f8d6", 20)};
+  lines[1].pv.aMoves[lines[1].pv.nCount++] = lineOf(kExchanges[0].fen, "e4f5", 0).pv.aMoves[0];
+  ASSERT_TRUE(SetPosition(root));
+  SeedStrength(1);
+  int chosen[3] = {0, 0, 0};
+  for (int i = 0; i < 200; ++i) ++chosen[ChooseLineForStrength(GameBoard, lines, 3, 800)];
+  EXPECT_EQ(chosen[1], 0);
+  EXPECT_GT(chosen[0], 0);
+  EXPECT_GT(chosen[2], 0);
+  // Within a narrow spread the third line is out of reach.
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ChooseLineForStrength(GameBoard, lines, 3, 10), 0);
 }
 
 TEST(SearchDraws, StalemateAndMateAtANode) {

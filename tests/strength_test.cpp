@@ -1,7 +1,9 @@
 // Playing at a chosen strength (UCI_LimitStrength, UCI_Elo): at every level
-// the engine takes a mate in one and saves a queen that is attacked; lower
-// levels search less; a move takes a natural share of its time; pondering
-// and analysis stay at full strength; values out of range are refused.
+// the engine takes a mate in one, saves a queen that is attacked and gives
+// no piece away where a pawn takes it; lower levels search less; every
+// process chooses its own moves; a move takes a natural share of its time;
+// pondering and analysis stay at full strength; values out of range are
+// refused.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -106,6 +108,81 @@ TEST(Strength, EveryLevelSavesAnAttackedQueen) {
       }
     }
   }
+}
+
+// A move of a game with little time on the clock: a level holds for a
+// player's clock, and takes only a short share of it.
+const char* const kGameClock = "go wtime 3000 btime 3000";
+
+// The levels of the table and one between two rows.
+const int kEveryRow[] = {1000, 1100, 1200, 1400, 1600, 1800, 2000};
+
+bool Listed(const std::string& move, const std::string& list) {
+  for (const std::string& word : SplitWords(list)) {
+    if (word == move) return true;
+  }
+  return false;
+}
+
+// A piece is attacked where moving it, or taking the attacker, is all that
+// keeps it (the moves a full-strength search at depth 7 finds within 150 cp
+// of its best); or a position where a piece put on the wrong square is lost
+// at once to a pawn or to the recapture after an exchange. A level may miss
+// what lies deeper, never these.
+struct HangingCase {
+  const char* position;
+  const char* saves;  // one of these is played, when given
+  const char* gives;  // none of these is played
+};
+
+const HangingCase kHanging[] = {
+    // 1. e4 Nf6 2. e5: the knight must go.
+    {"position fen rnbqkb1r/pppppppp/5n2/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2", "f6g8 f6d5 f6e4", ""},
+    // 3... a6: the bishop goes or takes the knight.
+    {"position fen r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
+     "b5c6 b5a4 b5e2 b5c4 b5d3 b5f1", ""},
+    // 3... d5: the bishop goes, or a pawn or the bishop takes on d5.
+    {"position fen r1bqkbnr/ppp2ppp/2n5/3pp3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq d6 0 4", "c4d5 e4d5 c4d3 c4b5", ""},
+    // The rook is attacked by a pawn; f4 and g4 are attacked by pawns too.
+    {"position fen 6k1/5pp1/7p/8/3r4/4P2P/5PP1/6K1 b - - 0 1",
+     "d4d1 d4d2 d4d3 d4d5 d4d6 d4d7 d4d8 d4c4 d4b4 d4a4 d4e4 d4h4", ""},
+    // Nothing hangs, but ...Bf5, ...Bxa3, ...Nxe4, ...Nb4, ...Bb4, ...Nd5
+    // and ...Bh3 lose a piece to a pawn or to the recapture.
+    {"position startpos moves e2e4 e7e6 d2d3 d7d5 b1d2 g8f6 g1f3 b8c6 g2g3 d5e4 d3e4 e6e5 a2a3", "",
+     "c8f5 f8a3 f6e4 c6b4 f8b4 f6d5 c8h3 d8d2 d8d3 d8d4 d8d5"},
+};
+
+TEST(Strength, NoLevelGivesAPieceAwayThatAPawnTakes) {
+#ifdef THARLEN_SLOW_BUILD
+  constexpr int kTries = 2;
+#else
+  constexpr int kTries = 6;
+#endif
+  for (const int elo : kEveryRow) {
+    Uci engine(elo);
+    for (const HangingCase& c : kHanging) {
+      for (int i = 0; i < kTries; ++i) {
+        const std::string best = BestMove(engine.Go(c.position, kGameClock));
+        EXPECT_TRUE(!*c.saves || Listed(best, c.saves)) << elo << " " << c.position << ": " << best;
+        EXPECT_FALSE(Listed(best, c.gives)) << elo << " " << c.position << ": " << best;
+      }
+    }
+  }
+}
+
+// Every process draws its own choices: two engines started at the same
+// level do not play the same moves from the same positions.
+TEST(Strength, TwoProcessesChooseTheirOwnMoves) {
+  const char* positions[] = {"position startpos", "position startpos moves e2e4", "position startpos moves d2d4",
+                             "position startpos moves e2e4 e7e5 g1f3"};
+  std::string played[2];
+  for (std::string& moves : played) {
+    Uci engine(1000);
+    for (const char* position : positions) {
+      for (int i = 0; i < 3; ++i) moves += BestMove(engine.Go(position, kGameClock)) + " ";
+    }
+  }
+  EXPECT_NE(played[0], played[1]);
 }
 
 // A lower level searches fewer nodes, and shows one line as ever.
