@@ -2,7 +2,10 @@
 // cuts it into lines, so that "a command line is waiting" is a single look
 // at a queue: it never blocks, costs next to nothing at the search's polls,
 // and works the same on a pipe, on a console and under any system. The
-// engine's thread takes the lines from the queue in order.
+// engine's thread takes the lines from the queue in order. A system without
+// threads has no reader: there the engine's thread takes in whatever input
+// waits each time it looks for a line, and waits for more only where it
+// would wait for a line anyway.
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -97,6 +100,29 @@ void ReaderMain() {
   EndOfInput();
 }
 
+// Without a reader thread the engine's own reads, once the console is set
+// up: what input waits, or with `wait` what comes next, into the queue.
+bool bReadHere = false;
+
+void TakeInInput(bool wait) {
+  static char buffer[READ_CHUNK];
+  static bool bEnded = false;
+  if (!bReadHere || bEnded) return;
+  const int n = wait ? ReadStandardInput(buffer, READ_CHUNK) : ReadWaitingInput(buffer, READ_CHUNK);
+  if (n > 0) {
+    AcceptInput(buffer, n);
+  } else if (n < 0 || wait) {
+    bEnded = true;
+    EndOfInput();
+  }
+}
+
+bool NoLineQueued() {
+  InputQueue& q = Queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  return q.lines.empty();
+}
+
 // The line the GUI sent is longer than any the engine takes: it goes whole,
 // so that no part of it can act as a command of its own. A UCI position
 // that long is lost, and with it the game: the next search has none.
@@ -154,13 +180,21 @@ void PrepareOutput() { PrepareStandardOutput(); }
 
 void SetUpConsole() {
   bInputIsPipe = SetUpStandardInput() ? 1 : 0;
-  std::thread(ReaderMain).detach();
+  if (SYSTEM_THREADS) {
+    std::thread(ReaderMain).detach();
+  } else {
+    bReadHere = true;
+  }
 }
 
-int InputAvailable() { return Queue().nWaiting.load(std::memory_order_acquire) > 0; }
+int InputAvailable() {
+  if (!SYSTEM_THREADS) TakeInInput(false);
+  return Queue().nWaiting.load(std::memory_order_acquire) > 0;
+}
 
 int ReadCommandLine(int block) {
   if (!block && !InputAvailable()) return 0;
+  while (bReadHere && NoLineQueued()) TakeInInput(true);
   InputQueue& q = Queue();
   InputLine line;
   {

@@ -106,8 +106,9 @@ void SetBookFile(const char* line) {
 }  // namespace
 
 // A power of two stays as it is; anything else becomes the smallest power of
-// two of at least half the value (100 gives 64). Sizes outside 1..2048 MB give
-// no usable table and are brought to the nearest end of that range.
+// two of at least half the value (100 gives 64). Sizes outside
+// 1..MAX_HASH_MB give no usable table and are brought to the nearest end of
+// that range.
 int HashSizeMegabytes(long long value, int* pClamped) {
   *pClamped = 0;
   if (value <= 0) {
@@ -174,7 +175,9 @@ void ReadIniFile() {
   if (haveHashSize) {
     int clamped = 0;
     const int megabytes = HashSizeMegabytes(hashSize, &clamped);
-    if (clamped) std::printf("hashsize=%lld gives no table from 1 to 2048 MB, using %d MB\n", hashSize, megabytes);
+    if (clamped) {
+      std::printf("hashsize=%lld gives no table from 1 to %d MB, using %d MB\n", hashSize, MAX_HASH_MB, megabytes);
+    }
     nHashEntries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
   }
 }

@@ -1,6 +1,9 @@
 // Tharlen: a chess engine for xboard-type GUIs and, when the GUI's first
 // word is "uci", for UCI ones. "tharlen bench [depth]" runs the bench.
+// The bench ends the program with exit, as quit does: a WebAssembly engine's
+// runtime would go on after main returned.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/bench.h"
@@ -15,9 +18,9 @@ int main(int argc, char** argv) {
     long long depth = DEFAULT_BENCH_DEPTH;
     if (argc > 2 && (!ReadInteger(p, depth) || depth < 1 || depth > MAX_BENCH_DEPTH)) {
       std::printf("usage: tharlen bench [depth from 1 to %d]\n", MAX_BENCH_DEPTH);
-      return 2;
+      std::exit(2);
     }
-    return RunBench(static_cast<int>(depth));
+    std::exit(RunBench(static_cast<int>(depth)));
   }
   StartEngine();
   MainLoop();

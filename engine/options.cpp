@@ -2,7 +2,8 @@
 // both protocols: each one's name (UCI's usual name where UCI knows the
 // setting), type, range, and the protocols that show it. A protocol that
 // has a command of its own for a setting (xboard's memory, cores, egtpath,
-// hard and easy) does not show it as an option. Kibitz lines are commands
+// hard and easy) does not show it as an option. An engine built without the
+// tablebase library shows no tablebase settings. Kibitz lines are commands
 // to a chess server that only an xboard-type interface relays, so only
 // xboard shows that option.
 #include <cstring>
@@ -17,12 +18,15 @@
 #include "engine/tablebase_start.h"
 #include "engine/timecontrol.h"
 #include "search/search.h"
+#include "tablebases/tablebases.h"
 
 int bOwnBook = 1;
 int bAnalysisFromWhite = 0;
 
 namespace {
 constexpr int BOTH = SHOWN_IN_UCI | SHOWN_IN_XBOARD;
+// The tablebases' settings, where the engine has the library.
+constexpr int WITH_TABLEBASES = TABLEBASE_LIBRARY ? -1 : 0;
 constexpr u32 ENTRIES_PER_MB = 65536;  // 16-byte entries
 }  // namespace
 
@@ -31,8 +35,9 @@ constexpr EngineOption EngineOptions[ENGINE_OPTIONS] = {
     {OPTION_CLEAR_HASH, "Clear Hash", OPTION_BUTTON, 0, 0, BOTH},
     {OPTION_PONDER, "Ponder", OPTION_CHECK, 0, 1, SHOWN_IN_UCI},
     {OPTION_OWN_BOOK, "OwnBook", OPTION_CHECK, 0, 1, BOTH},
-    {OPTION_TB_PATH, "GaviotaTbPath", OPTION_STRING, 0, 0, SHOWN_IN_UCI},
-    {OPTION_TB_COMPRESSION, "GaviotaTbCompression", OPTION_SPIN, MIN_TB_COMPRESSION, MAX_TB_COMPRESSION, BOTH},
+    {OPTION_TB_PATH, "GaviotaTbPath", OPTION_STRING, 0, 0, SHOWN_IN_UCI & WITH_TABLEBASES},
+    {OPTION_TB_COMPRESSION, "GaviotaTbCompression", OPTION_SPIN, MIN_TB_COMPRESSION, MAX_TB_COMPRESSION,
+     BOTH & WITH_TABLEBASES},
     {OPTION_MOVE_OVERHEAD, "Move Overhead", OPTION_SPIN, 0, MAX_MOVE_OVERHEAD, BOTH},
     {OPTION_THREADS, "Threads", OPTION_SPIN, 1, MAX_THREADS, SHOWN_IN_UCI},
     {OPTION_MULTIPV, "MultiPV", OPTION_SPIN, 1, MAX_MULTIPV, BOTH},

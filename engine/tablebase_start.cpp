@@ -44,6 +44,7 @@ void RunSelfTest(int test) {
 }  // namespace
 
 void StartTablebases() {
+  if (!TABLEBASE_LIBRARY) return;
   StartLibrary();
   for (int test = 0; test < SELF_TEST_POSITIONS; ++test) RunSelfTest(test);
 }

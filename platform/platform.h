@@ -1,7 +1,8 @@
 // What the engine asks of the operating system: a millisecond tick, folders
 // and the program's own path, raw standard input and the console, and
 // memory for the transposition table. posix.cpp serves Linux and the like,
-// windows.cpp Windows; nothing else in the engine knows which one runs.
+// windows.cpp Windows, web.cpp with posix.cpp a WebAssembly engine in a web
+// page; nothing else in the engine knows which one runs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,15 @@
 extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount(void);
 #else
 uint32_t GetTickCount();
+#endif
+
+// ---- Threads ------------------------------------------------------------------
+// A WebAssembly engine built without shared memory has no thread but its
+// own: no input reader, no helpers.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool SYSTEM_THREADS = false;
+#else
+constexpr bool SYSTEM_THREADS = true;
 #endif
 
 // ---- Randomness -------------------------------------------------------------------
@@ -51,8 +61,20 @@ bool SetUpStandardInput();
 // Waits for input and reads what there is, at most `size` bytes: the number
 // read, 0 at the end of input, -1 when the read failed.
 int ReadStandardInput(char* buffer, int size);
+// Reads what input waits without waiting for more: the number read, 0 when
+// nothing waits, -1 at the end of input. Only a system without threads
+// needs it, where the engine's own thread takes in its input whenever it
+// looks for a line; a page gets its turn to hand input over here.
+int ReadWaitingInput(char* buffer, int size);
 
 // ---- Memory ---------------------------------------------------------------------------
+// The largest transposition table the address space can hold (MB): a
+// WebAssembly engine's memory ends at 2 GB, engine and page included.
+#ifdef __EMSCRIPTEN__
+constexpr int LARGEST_TABLE_MB = 1024;
+#else
+constexpr int LARGEST_TABLE_MB = 2048;
+#endif
 // A large block, on large pages where the system offers them, all zero
 // (the system hands its pages over as they are first written); null when
 // there is not enough memory.

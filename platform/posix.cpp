@@ -1,4 +1,6 @@
-// The operating-system services on Linux (and any POSIX system).
+// The operating-system services on Linux (and any POSIX system). A
+// WebAssembly engine takes its clock, its seed and its files (in the page's
+// memory) from here as well; its input and its table's memory are in web.cpp.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,14 +12,6 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-
-namespace {
-
-// Transparent huge pages come in this size on x86; a block aligned to it
-// can be backed by them whole.
-constexpr size_t LARGE_PAGE = 2 * 1024 * 1024;
-
-}  // namespace
 
 uint32_t GetTickCount() {
   timespec now{};
@@ -73,6 +67,8 @@ void PrepareStandardOutput() {
   std::signal(SIGINT, SIG_IGN);
 }
 
+#ifndef __EMSCRIPTEN__
+
 bool SetUpStandardInput() { return !isatty(STDIN_FILENO); }
 
 int ReadStandardInput(char* buffer, int size) {
@@ -83,7 +79,14 @@ int ReadStandardInput(char* buffer, int size) {
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
+// Never wanted here: the engine reads its input on a thread of its own.
+int ReadWaitingInput(char*, int) { return 0; }
+
 namespace {
+
+// Transparent huge pages come in this size on x86; a block aligned to it
+// can be backed by them whole.
+constexpr size_t LARGE_PAGE = 2 * 1024 * 1024;
 
 size_t LargePageRounded(size_t bytes) { return (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE; }
 
@@ -110,3 +113,5 @@ void* AllocateLargeMemory(size_t bytes) {
 void FreeLargeMemory(void* memory, size_t bytes) {
   if (memory) munmap(memory, LargePageRounded(bytes));
 }
+
+#endif  // __EMSCRIPTEN__

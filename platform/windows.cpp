@@ -108,6 +108,9 @@ int ReadStandardInput(char* buffer, int size) {
   return static_cast<int>(read);
 }
 
+// Never wanted here: the engine reads its input on a thread of its own.
+int ReadWaitingInput(char*, int) { return 0; }
+
 void* AllocateLargeMemory(size_t bytes) {
   const SIZE_T large = LargePageSize();
   if (large) {

@@ -64,8 +64,9 @@ extern int nPollMask;
 
 // ---- What the GUI asks of the search besides the clock ---------------------------
 // Threads that search together, the engine's own thread included; a new
-// value takes effect when the next search starts.
-constexpr int MAX_THREADS = 256;
+// value takes effect when the next search starts. A system without threads
+// searches on the engine's own alone.
+constexpr int MAX_THREADS = SYSTEM_THREADS ? 256 : 1;
 extern int nThreads;
 // Best root moves each iteration finds and shows, best first (1: the usual
 // single line).

@@ -30,7 +30,7 @@ namespace {
 // skipped (a new game right after start-up, say).
 std::atomic<bool> bHashClean{false};
 
-void StoreWord(u32& word, u32 value) { std::atomic_ref<u32>(word).store(value, std::memory_order_relaxed); }
+void StoreWord(u32& word, u32 value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
 HashSlot& SlotOf(u32 sig) { return HashTable[sig & (nHashEntries - 1)]; }
 

@@ -57,9 +57,10 @@ inline HashEntry EntryOfWords(u32 sig, u32 w1, u32 w2, u32 w3) {
   entry.sqTo = static_cast<u8>(w3 >> 8);
   return entry;
 }
-inline u32 LoadHashWord(HashSlot& slot, int i) {
-  return std::atomic_ref<u32>(slot.aWord[i]).load(std::memory_order_relaxed);
-}
+// Each word is read whole, in no particular order with the others: the
+// compiler's own atomic access, which std::atomic_ref stands on and which
+// every compiler of the engine has (not every C++ library has atomic_ref).
+inline u32 LoadHashWord(HashSlot& slot, int i) { return __atomic_load_n(&slot.aWord[i], __ATOMIC_RELAXED); }
 // Reads a slot whole: the entry it holds, its signature taken out of the
 // first word.
 inline HashEntry DecodeHashSlot(HashSlot& slot) {

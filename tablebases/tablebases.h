@@ -4,6 +4,15 @@
 #pragma once
 #include "position/board.h"
 
+// The engine is built with the probing library; a build without it
+// (THARLEN_NO_TABLEBASES, no_library.cpp) has no tables and shows no
+// settings for them.
+#ifdef THARLEN_NO_TABLEBASES
+constexpr bool TABLEBASE_LIBRARY = false;
+#else
+constexpr bool TABLEBASE_LIBRARY = true;
+#endif
+
 // The tables answer positions of up to five pieces; set from the sample
 // positions at start-up.
 extern int bTablebases;

@@ -72,9 +72,9 @@ void SendFeatures() {
   std::printf("feature myname=\"%s\"\n", VERSION_STRING);
   std::printf("feature name=1\n");
   std::printf("feature ping=1\n");
-  std::printf("feature smp=1\n");
+  if (MAX_THREADS > 1) std::printf("feature smp=1\n");
   std::printf("feature memory=1\n");
-  std::printf("feature egt=\"gaviota\"\n");
+  if (TABLEBASE_LIBRARY) std::printf("feature egt=\"gaviota\"\n");
   std::printf("feature exclude=1\n");
   SendOptionFeatures();
   std::printf("feature done=1\n");
