@@ -33,9 +33,10 @@ endforeach()
 target_compile_options(tharlen_web_mt PUBLIC -pthread)
 
 # Both: the memory grows with the table (up to 2 GB); the page's side of
-# the engine (platform/web.js) goes in front of emscripten's script.
+# the engine (platform/web.js) goes in front of emscripten's script; node's
+# file system for the engine under node.
 set(THARLEN_WEB_LINK -O3 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=worker,node
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free --pre-js ${CMAKE_SOURCE_DIR}/platform/web.js)
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lnodefs.js --pre-js ${CMAKE_SOURCE_DIR}/platform/web.js)
 
 # ---- The book, compiled by the book compiler under node ---------------------------
 set(THARLEN_WORKDIR ${CMAKE_BINARY_DIR}/workdir)
@@ -59,7 +60,7 @@ add_custom_target(tharlen-web-files DEPENDS ${THARLEN_WEB_FILES})
 set(THARLEN_WEB_EMBED "")
 foreach(_file ${THARLEN_WEB_FILES})
   get_filename_component(_name ${_file} NAME)
-  list(APPEND THARLEN_WEB_EMBED "SHELL:--embed-file ${_file}@/${_name}")
+  list(APPEND THARLEN_WEB_EMBED "SHELL:--embed-file ${_file}@/tharlen/${_name}")
 endforeach()
 
 # ---- The engines -------------------------------------------------------------------------

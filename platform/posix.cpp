@@ -1,6 +1,7 @@
 // The operating-system services on Linux (and any POSIX system). A
 // WebAssembly engine takes its clock, its seed and its files (in the page's
-// memory) from here as well; its input and its table's memory are in web.cpp.
+// memory) from here as well; its own path, its input and its table's memory
+// are in web.cpp.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -37,13 +38,6 @@ int IsFolder(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int ExecutablePath(char* path, size_t size) {
-  if (size == 0) return 0;
-  const ssize_t length = readlink("/proc/self/exe", path, size - 1);
-  if (length <= 0 || static_cast<size_t>(length) >= size - 1) return 0;  // a full buffer may be cut short
-  path[length] = 0;
-  return 1;
-}
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
@@ -68,6 +62,14 @@ void PrepareStandardOutput() {
 }
 
 #ifndef __EMSCRIPTEN__
+
+int ExecutablePath(char* path, size_t size) {
+  if (size == 0) return 0;
+  const ssize_t length = readlink("/proc/self/exe", path, size - 1);
+  if (length <= 0 || static_cast<size_t>(length) >= size - 1) return 0;  // a full buffer may be cut short
+  path[length] = 0;
+  return 1;
+}
 
 bool SetUpStandardInput() { return !isatty(STDIN_FILENO); }
 

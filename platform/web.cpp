@@ -1,10 +1,12 @@
 // The services of a WebAssembly engine, which runs in a page's Web Worker or
 // under node. It is built with posix.cpp, which serves the clock, the seed
-// and the files (the book and the settings lie in the engine's own memory
-// file system). What differs is here: standard input is what the page hands
-// over through WebInput (platform/web.js calls it for each message), and the
-// table's memory comes from the heap, since this system's mmap cannot give
-// back part of a mapping.
+// and the files. What differs is here: in a page the program lies in
+// /tharlen, the folder of its memory file system that holds its book and
+// its settings (under node the host's folders are there as well, web.js
+// mounts them, and the program is its script);
+// standard input is what the page hands over through WebInput (web.js
+// calls it for each message); and the table's memory comes from the heap,
+// since this system's mmap cannot give back part of a mapping.
 //
 // Built with threads (shared memory), the engine's main loop runs on a
 // thread of its own and the console's reader waits here for the page's
@@ -87,6 +89,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebInputEnd() {
   input.arrived.notify_one();
 #endif
 }
+
+// The program's path as web.js tells it: /tharlen/tharlen in a page, so
+// that /tharlen is the data folder; under node the script's own path, as a
+// console engine's is its binary's.
+EM_JS(int, ProgramPath, (char* path, int size), {
+  var program = Module['tharlenProgram'];
+  if (lengthBytesUTF8(program) >= size) return 0;
+  stringToUTF8(program, path, size);
+  return 1;
+});
+
+int ExecutablePath(char* path, size_t size) { return size > 0 && ProgramPath(path, static_cast<int>(size)); }
 
 // The page is a program on the other end of a pipe, not a person at a
 // console.

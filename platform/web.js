@@ -12,9 +12,13 @@
 // output (`node tharlen-worker.js bench` runs the bench). The threads of
 // the threaded build load the script too and leave all of this alone.
 (function () {
-  if (Module['ENVIRONMENT_IS_PTHREAD']) return;
   var isNode = typeof process == 'object' && typeof process.versions == 'object' &&
                typeof process.versions.node == 'string';
+  // Where the engine lies (web.cpp), for the thread that asks: beside its
+  // book and settings in a page; under node where its script is, as a
+  // console engine's binary (a thread has its own script beside it).
+  Module['tharlenProgram'] = !isNode ? '/tharlen/tharlen' : typeof __filename == 'string' ? __filename : location.href;
+  if (Module['ENVIRONMENT_IS_PTHREAD']) return;
   // Input handed over before the engine is ready (byte arrays); null once
   // it is.
   var early = [];
@@ -105,6 +109,24 @@
     Module['wasmBinary'] = require('fs').readFileSync(__filename.replace(/\.js$/, '.wasm'));
     process.stdin.on('data', handIn);
     process.stdin.on('end', endInput);
+    // The host's folders where they are on the host, and its working folder
+    // the engine's: under node the engine reads and writes files as the
+    // console engine does. Its own book and settings stay in /tharlen.
+    Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+      var host = require('fs');
+      host.readdirSync('/').forEach(function (name) {
+        var folder = '/' + name;
+        if (name == 'dev' || name == 'proc' || name == 'tharlen') return;
+        try {
+          if (!host.statSync(folder).isDirectory()) return;
+        } catch (e) {
+          return;
+        }
+        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+        FS.mount(NODEFS, { root: folder }, folder);
+      });
+      FS.chdir(process.cwd());
+    });
   } else {
     var encoder = new TextEncoder();
     Module['print'] = function (line) { postMessage(line); };
