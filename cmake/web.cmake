@@ -83,3 +83,10 @@ foreach(_engine tharlen-worker tharlen-mt-worker)
   add_dependencies(${_engine} tharlen-web-files)
   set_target_properties(${_engine} PROPERTIES LINK_DEPENDS "${THARLEN_WEB_FILES};${CMAKE_SOURCE_DIR}/platform/web.js")
 endforeach()
+
+# ---- Tests ----------------------------------------------------------------------------
+# Under node, against the Linux build's test program: tests/web_tests.cmake.
+include(CTest)
+if(BUILD_TESTING)
+  include(${CMAKE_SOURCE_DIR}/tests/web_tests.cmake)
+endif()

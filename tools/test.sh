@@ -3,7 +3,8 @@
 # sanitizer (AddressSanitizer + UndefinedBehaviorSanitizer) engines and runs
 # every test against each, and a ThreadSanitizer engine for the tests of the
 # search on several threads. Last come the Windows engines, tested under
-# Wine (run_windows). Exits non-zero when any build or test fails.
+# Wine (run_windows), and the WebAssembly engines under node (run_web).
+# Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
@@ -72,6 +73,25 @@ run_windows() {
   fi
 }
 run_windows
+
+# The WebAssembly engines (tools/web.sh --build), under node: the bench
+# signature, the black-box tests of UCI and of the input from build/64's
+# test program, and what only these engines do (tests/web_tests.cmake).
+run_web() {
+  local start=$SECONDS
+  echo "=== web build"
+  if ! bash tools/web.sh --build >build/web.log 2>&1; then
+    tail -n 30 build/web.log
+    echo "=== web: FAILED ($((SECONDS - start)) s with the build)"
+    failed+=(web)
+  elif ctest --test-dir build/wasm -j "$jobs" --output-on-failure; then
+    echo "=== web: all tests passed ($((SECONDS - start)) s with the build)"
+  else
+    echo "=== web: FAILED ($((SECONDS - start)) s with the build)"
+    failed+=(web)
+  fi
+}
+run_web
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
