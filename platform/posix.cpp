@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,7 +22,7 @@ uint32_t GetTickCount() {
 
 uint64_t SystemRandomSeed() {
   uint64_t seed = 0;
-  if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+  if (getentropy(&seed, sizeof seed) == 0) return seed;
   // No kernel source: the clock and the process id still differ between runs.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
