@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""How long a GUI waits for the engine: the table made ready and cleared,
-and a search stopped or handed a new position, with several threads.
+"""How long a GUI waits for the engine: a new table's size set, the table
+made ready and cleared, the first move after a new size on a 1 s clock, and
+a search stopped or handed a new position, with several threads.
 
     responsiveness.py ENGINE [ENGINE ...]    (each run in a scratch folder)
 
@@ -20,8 +21,10 @@ import time
 GOALS = {
     "uci: ucinewgame + isready after a search, Hash 1024": 300,
     "uci: setoption Hash 2048 + isready (worst)": 2000,
+    "uci: setoption Hash 2048 + go on a 1 s clock -> bestmove (worst)": 1000,
     "xboard: new after a search, memory 1024": 300,
-    "xboard: memory 2048": 2000,
+    "xboard: memory 2048": 50,
+    "xboard: memory 2052, go 31 ms later on a 1 s clock -> move (worst)": 1000,
     "uci: stop -> bestmove, 2 threads (worst)": 50,
     "xboard: a move in analysis -> its first line, cores 2 (worst)": 50,
 }
@@ -81,11 +84,17 @@ def xboard(exe, folder):
     return e
 
 
+# A middlegame out of every book: the first move is searched.
+MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 9"
+
+
 def measure(exe):
     results = {}
     with tempfile.TemporaryDirectory() as folder:
         e = uci(exe, folder)
         e.timed(["setoption name Hash value 1024", "isready"], "readyok")
+        # A search without a clock starts with the new table in place.
+        e.timed(["go depth 1"], "bestmove")
         worst = 0
         for _ in range(2):
             e.send("position startpos moves e2e4 e7e5")
@@ -101,6 +110,16 @@ def measure(exe):
             e.quit()
         results["uci: setoption Hash 2048 + isready (worst)"] = max(fresh)
         results["uci: setoption Hash 2048 + isready (median)"] = sorted(fresh)[1]
+        # A GUI that sets the size and starts the game at once: the move must
+        # come on its clock, whatever the table costs the system.
+        moves = []
+        for _ in range(3):
+            e = uci(exe, folder)
+            e.send("position fen " + MIDDLEGAME)
+            moves.append(e.timed(["setoption name Hash value 2048", "go wtime 1000 btime 1000 winc 10 binc 10"],
+                                 "bestmove"))
+            e.quit()
+        results["uci: setoption Hash 2048 + go on a 1 s clock -> bestmove (worst)"] = max(moves)
 
         e = xboard(exe, folder)
         e.timed(["memory 1024", "perft 1"], "perft 1 = ")
@@ -116,6 +135,18 @@ def measure(exe):
         results["xboard: new after a search, memory 1024"] = worst
         results["xboard: memory 2048"] = e.timed(["memory 2048", "perft 1"], "perft 1 = ")
         e.quit()
+        # xboard with -defaultHashSize 2048 sends memory 2052 before a game
+        # and its go some 31 ms later.
+        moves = []
+        for _ in range(3):
+            e = xboard(exe, folder)
+            for line in ["new", "force", "setboard " + MIDDLEGAME, "level 0 0:01 0.01", "time 100", "otim 100",
+                         "memory 2052"]:
+                e.send(line)
+            time.sleep(0.031)
+            moves.append(e.timed(["go"], "move "))
+            e.quit()
+        results["xboard: memory 2052, go 31 ms later on a 1 s clock -> move (worst)"] = max(moves)
 
         e = uci(exe, folder)
         e.send("setoption name Threads value 2")

@@ -63,7 +63,7 @@ const EngineOption* FindOption(const char* name, int protocol) {
 int OptionValue(int id) {
   switch (id) {
     case OPTION_HASH:
-      return static_cast<int>(nHashEntries / ENTRIES_PER_MB);
+      return static_cast<int>(HashTableTargetEntries() / ENTRIES_PER_MB);
     case OPTION_PONDER:
       return bPonder;
     case OPTION_OWN_BOOK:

@@ -25,7 +25,21 @@ int nPendingHashMb = 0;  // 0: no size asked for
 bool bPendingClear = false;
 bool bPendingTablebases = false;
 
-int CurrentHashMb() { return static_cast<int>(nHashEntries / ENTRIES_PER_MB); }
+// Tables up to this size are ready within milliseconds: they are made at
+// once, and take their place before the command is over.
+constexpr int READY_AT_ONCE_MB = 16;
+// How long a GUI's question whether the engine is ready waits for a new
+// table before the engine answers and goes on with the one it has.
+constexpr int READY_WAIT_MS = 1000;
+
+// The size the table has, or is being made ready with.
+int CurrentHashMb() { return static_cast<int>(HashTableTargetEntries() / ENTRIES_PER_MB); }
+
+// A search that a clock ends, or one that ponders on the opponent's time,
+// starts at once with the table there is; any other may wait for a new one.
+bool SearchOnTheClock() {
+  return nEngineCommand == COMMAND_PONDER || (nEngineMode != ENGINE_ANALYZING && nHardLimit != NO_TIME_LIMIT);
+}
 
 // A line about an applied change: an info string in UCI, a line of its own
 // (also in the log) in xboard.
@@ -43,13 +57,20 @@ void Tell(const char* format, ...) {
   }
 }
 
-// A table that cannot be had leaves the old one, or at worst a small one.
+// The new table is made ready beside the old one, which serves meanwhile;
+// when the memory does not hold both, in its place. A table that cannot be
+// had leaves the old one, or at worst a small one.
 void ResizeHashTable(int megabytes) {
+  const u32 entries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
   const u32 previous = nHashEntries;
-  FreeHashTable();
-  nHashEntries = static_cast<u32>(megabytes) * ENTRIES_PER_MB;
-  if (AllocHashTable()) {
+  bool prepared = PrepareHashTable(entries);
+  if (!prepared) {
+    FreeHashTable();
+    prepared = PrepareHashTable(entries);
+  }
+  if (prepared) {
     if (!bUci) ReportHashTableSize();
+    if (megabytes <= READY_AT_ONCE_MB || !HashTable) TakePreparedHashTable(-1);
     return;
   }
   if (bUci) {
@@ -134,6 +155,7 @@ void ApplyPendingOptions() {
   // Only a size that differs from the table's costs a new table.
   if (nPendingHashMb && nPendingHashMb != CurrentHashMb()) ResizeHashTable(nPendingHashMb);
   nPendingHashMb = 0;
+  TakePreparedHashTable(0);
   if (bPendingClear) {
     bPendingClear = false;
     ClearTable();
@@ -146,6 +168,7 @@ void ApplyPendingOptions() {
 
 int RunSearch() {
   ApplyPendingOptions();
+  TakePreparedHashTable(HashTable && SearchOnTheClock() ? 0 : -1);
   bSearchRunning = true;
   const int score = Think();
   bSearchRunning = false;
@@ -154,7 +177,22 @@ int RunSearch() {
 
 int SearchRunning() { return bSearchRunning; }
 
+void SettleForGui() {
+  if (bSearchRunning) return;
+  ApplyPendingOptions();
+  TakePreparedHashTable(READY_WAIT_MS);
+}
+
+bool MakeFirstHashTable() {
+  const u32 wanted = nHashEntries;
+  const u32 atOnce = static_cast<u32>(READY_AT_ONCE_MB) * ENTRIES_PER_MB;
+  if (wanted <= atOnce) return AllocHashTable() != nullptr;
+  // A small table serves the first searches until the one asked for is ready.
+  nHashEntries = atOnce;
+  return AllocHashTable() && PrepareHashTable(wanted);
+}
+
 void ReportHashTableSize() {
-  const unsigned long long bytes = static_cast<unsigned long long>(nHashEntries) * sizeof(HashEntry);
+  const unsigned long long bytes = static_cast<unsigned long long>(HashTableTargetEntries()) * sizeof(HashEntry);
   Report("allocating hash table of %llu (%dMB) size\n", bytes, static_cast<int>(bytes >> 20));
 }

@@ -96,7 +96,7 @@ void StartEngine() {
   std::fflush(stdout);
 
   ReportHashTableSize();
-  if (!AllocHashTable()) {
+  if (!MakeFirstHashTable()) {
     std::printf("Unable to allocate hash table...exiting\n");
     std::fflush(stdout);
     std::exit(0);

@@ -12,8 +12,11 @@
 // them to order its own legal moves.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -76,6 +79,76 @@ void TouchTable(HashSlot* table, u32 entries) {
   });
 }
 
+// ---- A table made ready in the background ------------------------------------
+// A new size takes its memory at once and has its pages touched by threads
+// of their own, while the engine goes on with the table it has: the system
+// may take seconds to hand over a large table (finding it large pages among
+// memory in use), and none of that is spent in a command or under a search.
+// The engine's thread puts the new table in place at a moment no search
+// runs, once it is ready; the old one is freed by a thread of its own too.
+constexpr int PREPARING_THREADS = 2;
+// Touched between looks at whether the preparation is given up.
+constexpr size_t PREPARED_STEP = 2u << 20;
+
+struct PreparedTable {
+  HashSlot* pTable = nullptr;
+  u32 nEntries = 0;
+};
+PreparedTable Next;
+std::thread Preparer;
+std::mutex PreparedMutex;
+std::condition_variable PreparedReady;
+bool bNextReady = false;  // under PreparedMutex
+std::atomic<bool> bGiveUpNext{false};
+// Frees the table the last new one replaced.
+std::thread Retirer;
+
+size_t TableBytes(u32 entries) { return static_cast<size_t>(entries) * sizeof(HashSlot); }
+
+// The preparer's work: every page of the new table written once, shared by
+// a few threads, each looking every few megabytes whether to give up.
+void TouchPreparedTable(HashSlot* table, u32 entries) {
+  const size_t bytes = TableBytes(entries);
+  const size_t share = (bytes / PREPARING_THREADS + PAGE_BYTES - 1) / PAGE_BYTES * PAGE_BYTES;
+  std::vector<std::thread> workers;
+  for (int i = 0; i < PREPARING_THREADS; ++i) {
+    const size_t first = std::min(share * static_cast<size_t>(i), bytes);
+    const size_t last = std::min(first + share, bytes);
+    workers.emplace_back([table, first, last] {
+      volatile char* memory = reinterpret_cast<char*>(table);
+      for (size_t at = first; at < last; at += PAGE_BYTES) {
+        if ((at - first) % PREPARED_STEP == 0 && bGiveUpNext.load(std::memory_order_relaxed)) break;
+        memory[at] = 0;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::lock_guard<std::mutex> lock(PreparedMutex);
+  bNextReady = true;
+  PreparedReady.notify_all();
+}
+
+// The preparation under way, if any, is given up and its memory freed.
+void GiveUpPreparedTable() {
+  if (!Next.pTable) return;
+  bGiveUpNext = true;
+  if (Preparer.joinable()) Preparer.join();
+  bGiveUpNext = false;
+  FreeLargeMemory(Next.pTable, TableBytes(Next.nEntries));
+  Next = PreparedTable{};
+  bNextReady = false;
+}
+
+void RetireTable(HashSlot* table, u32 entries) {
+  if (Retirer.joinable()) Retirer.join();
+  if (!table) return;
+  if (SYSTEM_THREADS) {
+    Retirer = std::thread([table, entries] { FreeLargeMemory(table, TableBytes(entries)); });
+  } else {
+    FreeLargeMemory(table, TableBytes(entries));
+  }
+}
+
 void Encode(HashSlot& slot, const HashEntry& entry) {
   const u32 w1 = entry.wAge | static_cast<u32>(static_cast<u16>(entry.nScore)) << 16;
   const u32 w2 = entry.wMoveFlags | static_cast<u32>(entry.bBound) << 16 | static_cast<u32>(entry.bDepth) << 24;
@@ -118,9 +191,55 @@ void ClearHashTable() {
 
 void FreeHashTable() {
   StopHelpers();
-  FreeLargeMemory(HashTable, static_cast<size_t>(nHashEntries) * sizeof(HashSlot));
+  GiveUpPreparedTable();
+  RetireTable(nullptr, 0);
+  FreeLargeMemory(HashTable, TableBytes(nHashEntries));
   HashTable = nullptr;
   bHashClean = false;
+}
+
+bool PrepareHashTable(u32 entries) {
+  if (Next.pTable && Next.nEntries == entries) return true;
+  GiveUpPreparedTable();
+  if (HashTable && entries == nHashEntries) return true;
+  if (Retirer.joinable()) Retirer.join();  // its memory may be needed
+  const uint64_t bytes = static_cast<uint64_t>(entries) * sizeof(HashSlot);
+  HashSlot* table = bytes <= SIZE_MAX ? static_cast<HashSlot*>(AllocateLargeMemory(static_cast<size_t>(bytes))) : nullptr;
+  if (!table) return false;
+  Next = PreparedTable{table, entries};
+  bNextReady = false;
+  // A system without threads hands its memory over ready (a WebAssembly
+  // engine clears its heap at once).
+  if (SYSTEM_THREADS) {
+    Preparer = std::thread(TouchPreparedTable, table, entries);
+  } else {
+    bNextReady = true;
+  }
+  return true;
+}
+
+u32 HashTableTargetEntries() { return Next.pTable ? Next.nEntries : nHashEntries; }
+
+bool TakePreparedHashTable(int waitMs) {
+  if (!Next.pTable) return true;
+  {
+    std::unique_lock<std::mutex> lock(PreparedMutex);
+    if (waitMs < 0) {
+      PreparedReady.wait(lock, [] { return bNextReady; });
+    } else {
+      PreparedReady.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return bNextReady; });
+    }
+    if (!bNextReady) return false;
+  }
+  if (Preparer.joinable()) Preparer.join();
+  StopHelpers();
+  RetireTable(HashTable, nHashEntries);
+  HashTable = Next.pTable;
+  nHashEntries = Next.nEntries;
+  bHashClean = true;
+  Next = PreparedTable{};
+  bNextReady = false;
+  return true;
 }
 
 HashEntry HashSlotEntry(u32 index) { return DecodeHashSlot(HashTable[index & (nHashEntries - 1)]); }

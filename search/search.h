@@ -39,6 +39,19 @@ extern u32 nHashEntries;
 extern u16 wHashAge;
 // A cleared table of nHashEntries entries; null when there is no memory.
 HashSlot* AllocHashTable();
+// A table of `entries` made ready beside the one in use: its memory is taken
+// now and its pages are touched by threads of their own, so that neither the
+// command that asks for it nor a search waits for the system. False when the
+// memory cannot be had: nothing changes then. A preparation of another size
+// is given up; the size in use needs none. Called by the engine's thread.
+bool PrepareHashTable(u32 entries);
+// The entries the table will have: the prepared table's, else those in use.
+u32 HashTableTargetEntries();
+// Puts the prepared table in place of the one in use once it is ready,
+// waiting up to `waitMs` for it (-1: as long as it takes); the old one is
+// freed in the background. Called while no search runs. True when no
+// prepared table is left waiting.
+bool TakePreparedHashTable(int waitMs);
 // Entries of this search among the first thousand, per thousand.
 int HashFullPermille();
 // Clearing and freeing the table stop the helper threads first.

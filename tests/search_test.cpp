@@ -283,6 +283,45 @@ TEST(HashTable, MateScoresAreStoredRelativeToTheNode) {
   }
 }
 
+// A new size is made ready beside the table in use, which serves until the
+// engine puts the new one in its place.
+TEST(HashTable, NewSizeIsMadeReadyByThreadsOfItsOwn) {
+  constexpr u32 kMb = 65536;
+  FreeHashTable();
+  nHashEntries = kMb;
+  ASSERT_NE(AllocHashTable(), nullptr);
+  StoreHash(0x1234, 5, 77, HASH_EXACT, 0, nullptr);
+  HashEntry entry{};
+  ASSERT_TRUE(PrepareHashTable(4 * kMb));
+  EXPECT_EQ(HashTableTargetEntries(), 4 * kMb);
+  EXPECT_EQ(nHashEntries, kMb);
+  EXPECT_TRUE(ReadHashEntry(0x1234, entry));
+  ASSERT_TRUE(TakePreparedHashTable(-1));
+  EXPECT_EQ(nHashEntries, 4 * kMb);
+  EXPECT_FALSE(ReadHashEntry(0x1234, entry));
+  // The size in use needs no new table.
+  EXPECT_TRUE(PrepareHashTable(4 * kMb));
+  EXPECT_TRUE(TakePreparedHashTable(0));
+  EXPECT_EQ(nHashEntries, 4 * kMb);
+  // A size asked for while another is made ready replaces it.
+  ASSERT_TRUE(PrepareHashTable(8 * kMb));
+  ASSERT_TRUE(PrepareHashTable(2 * kMb));
+  EXPECT_EQ(HashTableTargetEntries(), 2 * kMb);
+  ASSERT_TRUE(TakePreparedHashTable(-1));
+  EXPECT_EQ(nHashEntries, 2 * kMb);
+  // Back to the size in use: the preparation is given up.
+  ASSERT_TRUE(PrepareHashTable(16 * kMb));
+  ASSERT_TRUE(PrepareHashTable(2 * kMb));
+  EXPECT_EQ(HashTableTargetEntries(), 2 * kMb);
+  // A table freed while another is made ready leaves neither.
+  ASSERT_TRUE(PrepareHashTable(32 * kMb));
+  FreeHashTable();
+  EXPECT_EQ(HashTable, nullptr);
+  EXPECT_TRUE(TakePreparedHashTable(0));
+  EXPECT_EQ(HashTable, nullptr);
+  EnsureHashTable();
+}
+
 TEST(HashTable, ProbeFindsOnlyTheSamePosition) {
   EnsureHashTable();
   ClearHashTable();

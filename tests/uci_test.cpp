@@ -494,6 +494,43 @@ TEST(Uci, TableIsInMemoryOnceItsSizeIsSet) {
   EXPECT_GE(residentKb, 64 * 1024);
 }
 
+// A table larger than a few megabytes is made ready beside the one in use
+// (at start-up beside a small one): a search on the clock starts at once
+// with the table there is, but one that no clock ends waits for the new one.
+// Its last line shows how full the table is: the megabyte table the tests
+// start with is full after this search, 64 MB are not.
+struct NewTableCase {
+  const char* name;
+  const char* ini;
+  const char* option;  // sent before the search; empty: none
+  bool bigTable;
+};
+
+const NewTableCase kNewTables[] = {
+    {"OneMegabyte", "", "", false},
+    {"SetJustBeforeTheSearch", "", "setoption name Hash value 64", true},
+    {"FromTheSettingsFile", "hashsize=64\n", "", true},
+};
+
+class NewTable : public testing::TestWithParam<NewTableCase> {};
+
+TEST_P(NewTable, IsInPlaceForASearchWithoutAClock) {
+  UciEngine engine(GetParam().ini);
+  if (*GetParam().option) engine.Send(GetParam().option);
+  engine.Send("position startpos moves e2e4 e7e5");
+  engine.Send("go depth 9");
+  ASSERT_FALSE(engine.BestMove().empty());
+  const long long full = Field(engine.LastInfo(engine.process->Mark()), "hashfull");
+  if (GetParam().bigTable) {
+    EXPECT_LT(full, 100);
+  } else {
+    EXPECT_GT(full, 500);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Uci, NewTable, testing::ValuesIn(kNewTables),
+                         [](const testing::TestParamInfo<NewTableCase>& info) { return info.param.name; });
+
 TEST(Uci, OptionsAreSetOrRefused) {
   UciEngine engine;
   const size_t at = engine.Size();

@@ -53,7 +53,7 @@ void CommandUci() {
 }
 
 void CommandIsReady() {
-  if (!Searching()) ApplyPendingOptions();
+  if (!Searching()) SettleForGui();
   SendLine("readyok");
 }
 

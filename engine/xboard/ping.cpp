@@ -8,6 +8,7 @@
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/numbers.h"
+#include "engine/pending_changes.h"
 #include "engine/xboard/ping.h"
 #include "engine/xboard/protocol.h"
 
@@ -29,6 +30,8 @@ void CommandPing() {
     HeldPings.emplace_back(number);
     return;
   }
+  // A new table is what a GUI waits for after memory: up to a second.
+  if (nEngineMode == ENGINE_IDLE) SettleForGui();
   SendPong(number);
   PrintPrompt();
 }
