@@ -3,7 +3,8 @@
 # sanitizer (AddressSanitizer + UndefinedBehaviorSanitizer) engines and runs
 # every test against each, and a ThreadSanitizer engine for the tests of the
 # search on several threads. Last come the Windows engines, tested under
-# Wine (run_windows), and the WebAssembly engines under node (run_web).
+# Wine (run_windows), and the WebAssembly engines under node and the web
+# page in Chromium (run_web).
 # Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -77,6 +78,8 @@ run_windows
 # The WebAssembly engines (tools/web.sh --build), under node: the bench
 # signature, the black-box tests of UCI and of the input from build/64's
 # test program, and what only these engines do (tests/web_tests.cmake).
+# Then the page: its own tests under node, and the page in Debian's Chromium
+# against each engine (web/test/browser), screenshots kept in build/web-shots.
 run_web() {
   local start=$SECONDS
   echo "=== web build"
@@ -84,7 +87,8 @@ run_web() {
     tail -n 30 build/web.log
     echo "=== web: FAILED ($((SECONDS - start)) s with the build)"
     failed+=(web)
-  elif ctest --test-dir build/wasm -j "$jobs" --output-on-failure; then
+  elif ctest --test-dir build/wasm -j "$jobs" --output-on-failure &&
+       node --test web/test/unit/ web/test/browser/; then
     echo "=== web: all tests passed ($((SECONDS - start)) s with the build)"
   else
     echo "=== web: FAILED ($((SECONDS - start)) s with the build)"

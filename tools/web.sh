@@ -25,6 +25,10 @@
 #   engine.postMessage('uci');
 #
 # Under node each is a console engine as well: node tharlen-worker.js bench.
+#
+# The page (web/, bundled by web/build.mjs) goes beside them: index.html,
+# app.js, app.css, the board's pieces in assets/ and the libraries' licences
+# in licenses/. build/web/ works as it is from any static host.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -57,5 +61,11 @@ build_engines
 # ---- The page ---------------------------------------------------------------------
 # web/ into build/web/, beside engine/; then, without --build, the server.
 # -----------------------------------------------------------------------------------
+say "the page in build/web"
+node web/build.mjs build/web
 
 [ "$build_only" -eq 1 ] && exit 0
+# The server sends the headers that make the page cross-origin isolated, so
+# the page runs the threaded engine; any plain static host gets the other.
+say "serving build/web on http://127.0.0.1:8080/ (Ctrl-C stops it)"
+exec node web/serve.mjs --root build/web --port 8080

@@ -26,7 +26,12 @@ const TYPES = {
 export function serve({ root, port = 8080, host = '127.0.0.1', isolated = true }) {
   const base = resolve(root)
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname)
+    let path
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://x').pathname)
+    } catch {
+      return send(response, 400, 'bad request')
+    }
     let file = normalize(join(base, path))
     if (file !== base && !file.startsWith(base + sep)) return send(response, 403, 'forbidden')
     try {
