@@ -10,9 +10,12 @@ import { writePgn, timeControlTag } from './pgn.js'
 
 export const MODE = { play: 'play', over: 'over', free: 'free' }
 
-// Without a clock the engine gets this long a move (a level's node budget
-// usually ends its search much sooner).
+// Without a clock the engine plays as on a clock that gives it about this
+// long a move, every move: a game on a clock is one where its book plays and
+// its level paces itself (a level's node budget usually ends its search much
+// sooner).
 const NO_CLOCK_MOVETIME_MS = 1500
+const NO_CLOCK_MOVES = 40
 const HINT_MOVETIME_MS = 1000
 const DRAW_MOVETIME_MS = 700
 // The engine takes a draw when its score is at most this (centipawns, its
@@ -158,7 +161,10 @@ export class Play {
   }
 
   _goCommand() {
-    if (!this.clock) return `go movetime ${NO_CLOCK_MOVETIME_MS}`
+    if (!this.clock) {
+      const notional = NO_CLOCK_MOVETIME_MS * NO_CLOCK_MOVES
+      return `go wtime ${notional} btime ${notional} movestogo ${NO_CLOCK_MOVES}`
+    }
     const ms = (color) => Math.max(1, Math.round(this.clock.remaining(color)))
     const inc = this.clock.incMs
     return `go wtime ${ms('w')} btime ${ms('b')} winc ${inc} binc ${inc}`
