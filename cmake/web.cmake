@@ -25,10 +25,13 @@ list(APPEND THARLEN_WEB_SOURCES platform/posix.cpp platform/web.cpp tablebases/n
 list(REMOVE_ITEM THARLEN_WEB_SOURCES ${CMAKE_SOURCE_DIR}/engine/main.cpp)
 
 # The engine's code twice: without threads, and with them (-pthread).
+# Both clear the table with memory.fill (bulk memory, which threads need
+# anyway), not a loop.
 foreach(_kind st mt)
   add_library(tharlen_web_${_kind} OBJECT ${THARLEN_WEB_SOURCES})
   target_include_directories(tharlen_web_${_kind} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(tharlen_web_${_kind} PUBLIC THARLEN_NO_TABLEBASES)
+  target_compile_options(tharlen_web_${_kind} PUBLIC -mbulk-memory)
 endforeach()
 target_compile_options(tharlen_web_mt PUBLIC -pthread)
 
@@ -66,10 +69,13 @@ endforeach()
 # ---- The engines -------------------------------------------------------------------------
 # Without threads, the engine's thread hands the page its turn from inside
 # its waits and its input poll: ASYNCIFY unwinds and rewinds the stack
-# there, the search's as well.
+# there, the search's as well. No call through a pointer lies on the way
+# from main to those (the engine has no tables of functions), so only the
+# functions on direct ways are rewritten for it: a smaller and faster
+# engine.
 add_executable(tharlen-worker engine/main.cpp $<TARGET_OBJECTS:tharlen_web_st>)
 target_link_options(tharlen-worker PRIVATE ${THARLEN_WEB_LINK} ${THARLEN_WEB_EMBED}
-                    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576)
+                    -sASYNCIFY -sASYNCIFY_STACK_SIZE=1048576 -sASYNCIFY_IGNORE_INDIRECT=1)
 # With threads, the engine's main loop runs on a thread of its own
 # (PROXY_TO_PTHREAD), so that the worker's own stays free for the page's
 # messages; the console's reader is the second thread.

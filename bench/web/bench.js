@@ -1,7 +1,8 @@
 // The browser's half of bench/web_speed.sh: for each engine build, in a Web
-// Worker as a page runs it, the time from the worker's start to uciok, the
-// bench's speed, and the time from stop to bestmove in searches stopped at
-// several moments; the figures go to the server as JSON (POST /report).
+// Worker as a page runs it, the time from the worker's start to uciok, its
+// own book and table size, the time from stop to bestmove in searches
+// stopped at several moments, and the bench's speed; the figures go to the
+// server as JSON (POST /report).
 'use strict';
 
 const STOPS = [150, 400, 900, 1700, 3100, 250, 600, 1300];
@@ -29,6 +30,7 @@ function startEngine(script) {
   };
   worker.onerror = e => lines.push('worker error: ' + e.message);
   return {
+    lines,
     send: line => worker.postMessage(line),
     wait: (test, ms = 30000) => Promise.race([
       new Promise(resolve => waiters.push({ test, resolve })),
@@ -45,6 +47,19 @@ async function startUp(build) {
   engine.send('uci');
   const ok = await engine.wait(line => line === 'uciok');
   return { engine, ms: ok.at - start };
+}
+
+// The book and the settings inside the engine: a table of the page's size,
+// and a book move for the start of a game on the clock.
+async function ownFiles(engine) {
+  engine.send('ucinewgame');
+  engine.send('position startpos');
+  engine.send('go wtime 60000 btime 60000');
+  await engine.wait(line => line.startsWith('bestmove'));
+  return {
+    table: engine.lines.find(line => line.startsWith('option name Hash ')),
+    book: engine.lines.find(line => line.startsWith('info string book move')) || null,
+  };
 }
 
 async function stopTimes(engine) {
@@ -79,6 +94,7 @@ async function measure(build) {
   const result = {};
   const started = await startUp(build);
   result.startupMs = started.ms;
+  result.files = await ownFiles(started.engine);
   result.stopMs = await stopTimes(started.engine);
   started.engine.close();
   result.bench = await benchSpeed(build);

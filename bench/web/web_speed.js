@@ -139,7 +139,7 @@ function ratio(a, b) {
 async function main() {
   let failed = false;
   const verdict = (ok, text) => {
-    console.log((ok ? 'ok    ' : 'BELOW ') + text);
+    console.log((ok ? 'ok     ' : 'MISSED ') + text);
     failed = failed || !ok;
   };
 
@@ -184,6 +184,8 @@ async function main() {
     if (goal) verdict(b.nps >= goal * nativeBest.nps, text + ` (goal ${goal})`);
     else console.log('      ' + text);
     console.log(`      chromium ${build}: start-up (uci -> uciok) ${result.startupMs.toFixed(0)} ms`);
+    verdict(result.files.table === 'option name Hash type spin default 32 min 1 max 1024' && !!result.files.book,
+            `chromium ${build}: its own settings (${result.files.table}) and book (${result.files.book})`);
     const stops = result.stopMs.map(ms => ms.toFixed(1));
     verdict(Math.max(...result.stopMs) <= GOAL_STOP_MS,
             `chromium ${build}: stop -> bestmove ${stops.join(' ')} ms (goal ${GOAL_STOP_MS})`);
