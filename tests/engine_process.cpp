@@ -21,8 +21,10 @@ namespace {
 
 // THARLEN_TEST_ENGINE, when set, names the engine command instead of this
 // build's binary: words split at blanks, absolute paths, the arguments of a
-// test appended. The Windows engine is tested that way under Wine:
+// test appended. The Windows engine is tested that way under Wine, and the
+// ARM engines under qemu:
 //   THARLEN_TEST_ENGINE="/src/tools/wine-run --prefix /src/build/wine /src/build/win64/tharlen.exe"
+//   THARLEN_TEST_ENGINE="qemu-aarch64 /src/build/aarch64/tharlen"
 const char* OtherEngine() {
   const char* command = std::getenv("THARLEN_TEST_ENGINE");
   return command && *command ? command : nullptr;

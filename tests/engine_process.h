@@ -38,8 +38,8 @@ std::string ReadEngineText(const TempFolder& folder, const std::string& name);
 
 // True when the engine's text, its output and its log, ends lines with CR
 // LF: it is a Windows program, run by a Windows test program or named by
-// THARLEN_TEST_ENGINE (the Windows engine under Wine). The tests then see
-// plain line ends.
+// THARLEN_TEST_ENGINE (an .exe under Wine). The tests then see plain line
+// ends.
 bool WindowsLineEnds();
 // Drops the CR of every CR LF in text[from...]; a CR at the very end stays,
 // since its LF may be yet to come.

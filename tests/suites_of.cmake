@@ -1,4 +1,5 @@
-# Shared by the test lists of the Windows and the WebAssembly builds.
+# Shared by the test lists of the Windows, the ARM and the WebAssembly
+# builds.
 # SuitesOf(FILE VAR): gtest filter patterns for the suites a test file
 # defines: Suite.* for TEST and TEST_F, Prefix/Suite.* for each
 # instantiation of a TEST_P suite.

@@ -3,6 +3,7 @@
 // alike, so that the unit tests run on both (under Wine for the latter).
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -93,7 +94,7 @@ bool WindowsLineEnds() {
   return true;
 #else
   const char* command = std::getenv("THARLEN_TEST_ENGINE");
-  return command && *command;
+  return command && std::strstr(command, ".exe");
 #endif
 }
 

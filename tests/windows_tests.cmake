@@ -21,20 +21,12 @@
 #                            read by pychess: Linux programs
 set(WINDOWS_LEFT_OUT polyglot_file_test.cpp polyglot_books_test.cpp)
 
-include(${CMAKE_CURRENT_LIST_DIR}/suites_of.cmake)
-
-file(GLOB _all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-set(WINDOWS_UNIT_TEST_SOURCES "")
-foreach(_source ${_all_tests})
-  get_filename_component(_name ${_source} NAME)
-  file(READ ${_source} _text)
-  # A test of the engine's process: run from Linux against the .exe instead.
-  if(_text MATCHES "EngineProcess|RunEngine|XboardEngine|UciEngine|xboard_engine\\.h|match\\.sh")
-    continue()
-  endif()
-  if(NOT _name IN_LIST WINDOWS_LEFT_OUT)
-    list(APPEND WINDOWS_UNIT_TEST_SOURCES ${_source})
-  endif()
+include(${CMAKE_CURRENT_SOURCE_DIR}/black_box.cmake)
+set(WINDOWS_UNIT_TEST_SOURCES ${ALL_TEST_SOURCES})
+# A test of the engine's process: run from Linux against the .exe instead.
+list(REMOVE_ITEM WINDOWS_UNIT_TEST_SOURCES ${ENGINE_TEST_SOURCES})
+foreach(_name ${WINDOWS_LEFT_OUT})
+  list(REMOVE_ITEM WINDOWS_UNIT_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${_name})
 endforeach()
 
 add_executable(tharlen_tests ${WINDOWS_UNIT_TEST_SOURCES} temp_folder.cpp test_support.cpp)
@@ -57,9 +49,6 @@ endforeach()
 
 add_subdirectory(tablebases)
 
-# The signature is set once, in tests/CMakeLists.txt.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt _signature REGEX "^set\\(THARLEN_BENCH_SIGNATURE [0-9]+\\)$")
-string(REGEX MATCH "[0-9]+" THARLEN_BENCH_SIGNATURE "${_signature}")
 add_test(NAME Bench.SameSignatureInEveryBuild COMMAND tharlen bench)
 set_tests_properties(Bench.SameSignatureInEveryBuild PROPERTIES
   PASS_REGULAR_EXPRESSION "\n${THARLEN_BENCH_SIGNATURE} nodes [0-9]+ nps\r?\n" TIMEOUT 900 COST 20)
@@ -97,34 +86,18 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND WINDOWS_BLACK_BOX_LEFT_OUT XboardSettings.ATableThatCannotBeHadKeepsTheOldOne
        Uci.TableIsInMemoryOnceItsSizeIsSet)
 endif()
-list(JOIN WINDOWS_BLACK_BOX_LEFT_OUT ":" _left_out)
 
 if(NOT EXISTS ${_linux_tests} OR NOT EXISTS ${_linux_engine})
   message(WARNING "No Linux test program in ${THARLEN_LINUX_BUILD} (THARLEN_LINUX_BUILD): "
                   "the Windows engine is tested only in-process. Build the Linux engine there "
                   "with its tests first (tools/test.sh does).")
 else()
-  foreach(_source ${_all_tests})
-    list(FIND WINDOWS_UNIT_TEST_SOURCES ${_source} _in_process)
-    get_filename_component(_name ${_source} NAME)
-    if(NOT _in_process EQUAL -1 OR _name IN_LIST WINDOWS_LEFT_OUT)
-      continue()
-    endif()
-    SuitesOf(${_source} _suites)
-    list(JOIN _suites ":" _filter)
-    if(_left_out)
-      string(APPEND _filter "-${_left_out}")
-    endif()
-    get_filename_component(_stem ${_source} NAME_WE)
-    add_test(NAME BlackBox.${_stem} COMMAND ${_linux_tests} --gtest_brief=1 "--gtest_filter=${_filter}")
-    # Long runs of many tests each: started first, the short ones fill in.
-    set_tests_properties(BlackBox.${_stem} PROPERTIES TIMEOUT 900 COST 50
-                         ENVIRONMENT "THARLEN_TEST_ENGINE=${WINDOWS_ENGINE_COMMAND}")
-  endforeach()
+  AddBlackBoxTests(${_linux_tests} "${WINDOWS_ENGINE_COMMAND}" "${WINDOWS_LEFT_OUT}"
+                   "${WINDOWS_BLACK_BOX_LEFT_OUT}")
 
   # Counts and evaluations equal to the Linux engine's.
   add_test(NAME PerftAndEval.SameAsLinux
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_perft_test.sh ${_linux_engine}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/same_answers_test.sh ${_linux_engine}
                    ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX} $<TARGET_FILE:tharlen>)
   set_tests_properties(PerftAndEval.SameAsLinux PROPERTIES TIMEOUT 300)
 endif()
@@ -133,7 +106,8 @@ endif()
 # xboard on Linux plays the Windows engine under Wine against Fairy-Max, both
 # pondering, and the engine in UCI mode through polyglot; every game must end
 # by the rules, and nothing of the engine may be left running afterwards.
-set(WINDOWS_MATCH bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_match_test.sh $<TARGET_FILE:tharlen> ${THARLEN_WINEPREFIX}
+set(WINDOWS_MATCH bash ${CMAKE_CURRENT_SOURCE_DIR}/match_leftovers_test.sh $<TARGET_FILE:tharlen>
+    "${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX}"
     --dir ${THARLEN_WORKDIR} --games 2 --tc 0:10)
 add_test(NAME Match.WithPondering COMMAND ${WINDOWS_MATCH} --ponder)
 add_test(NAME Match.UciThroughPolyglot COMMAND ${WINDOWS_MATCH} --uci --inc 0.1)

@@ -9,12 +9,22 @@
 #   --web       also what the web page needs (tools/web.sh): emscripten, node
 #               with npm, Debian's chromium for the page's tests, and the
 #               page's npm packages as web/package-lock.json pins them
+#   --arm       also what the ARM Linux builds need (tools/arm.sh): clang and
+#               lld with Debian's cross C and C++ libraries for arm64, armhf
+#               and armel, and Debian's packages of zlib and the Gaviota
+#               probing library for those architectures, unpacked into .deps
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-with_windows=0 with_web=0
-[ "${1:-}" = "--windows" ] && with_windows=1
-[ "${1:-}" = "--web" ] && with_web=1
+with_windows=0 with_web=0 with_arm=0
+for option in "$@"; do
+  case "$option" in
+    --windows) with_windows=1 ;;
+    --web) with_web=1 ;;
+    --arm) with_arm=1 ;;
+    *) echo "setup: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 native=(build-essential cmake g++ make pkg-config
         libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
@@ -35,6 +45,25 @@ if [ "$with_windows" -eq 1 ]; then
   native+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 zip groff)
   foreign+=(wine32:i386)
 fi
+# The ARM builds: Debian's g++ cross compilers would remove g++-multilib (and
+# it them), so clang compiles for the targets, with the cross libraries,
+# which conflict with nothing, and binutils for each target.
+arm_architectures=(arm64 armhf armel)
+if [ "$with_arm" -eq 1 ]; then
+  native+=(clang lld binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf binutils-arm-linux-gnueabi)
+  for arch in "${arm_architectures[@]}"; do
+    native+=("libc6-dev-$arch-cross" "libstdc++-12-dev-$arch-cross")
+  done
+fi
+
+# Architectures whose packages are fetched (the i386 build's are installed,
+# the ARM builds' only unpacked into .deps).
+architectures=(i386)
+[ "$with_arm" -eq 1 ] && architectures+=("${arm_architectures[@]}")
+new_architectures=()
+for arch in "${architectures[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || new_architectures+=("$arch")
+done
 
 if [ "$with_web" -eq 1 ]; then
   native+=(emscripten chromium)
@@ -66,28 +95,45 @@ waiting_for_lock() {
   return 1
 }
 
-if [ ${#missing[@]} -gt 0 ]; then
+if [ ${#missing[@]} -gt 0 ] || [ ${#new_architectures[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    waiting_for_lock "${as_root[@]}" dpkg --add-architecture i386
-  fi
+  for arch in "${new_architectures[@]}"; do
+    waiting_for_lock "${as_root[@]}" dpkg --add-architecture "$arch"
+  done
   export DEBIAN_FRONTEND=noninteractive
   apt=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=1200)
   waiting_for_lock "${apt[@]}" update -qq
-  waiting_for_lock "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  [ ${#missing[@]} -eq 0 ] ||
+    waiting_for_lock "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# unpack_once DIR FILE PACKAGE...: Debian's packages, downloaded and unpacked
+# (not installed) into DIR, unless DIR/FILE is there already.
+unpack_once() {
+  local dir="$1" file="$2" tmp deb
+  shift 2
+  [ -f "$dir/$file" ] && return 0
+  tmp="$(mktemp -d)"
+  chmod 755 "$tmp"  # apt's download user writes there
+  (cd "$tmp" && apt-get download -q "$@" >/dev/null)
+  rm -rf "$dir" && mkdir -p "$dir"
+  for deb in "$tmp"/*.deb; do dpkg -x "$deb" "$dir"; done
+  rm -rf "$tmp"
+  [ -f "$dir/$file" ] || { echo "setup: $* gave no $file" >&2; exit 1; }
+}
 
 # The Gaviota probing library is not multiarch, so its 32-bit build cannot be
 # installed beside the 64-bit one. Unpack the i386 packages into a private
 # folder instead and link the static library from there.
-gtb32="$here/.deps/gaviota-i386"
-if [ ! -f "$gtb32/usr/lib/libgaviotatb.a" ]; then
-  tmp="$(mktemp -d)"
-  (cd "$tmp" && apt-get download -q libgaviotatb-dev:i386 libgaviotatb1:i386 >/dev/null)
-  mkdir -p "$gtb32"
-  for deb in "$tmp"/*.deb; do dpkg -x "$deb" "$gtb32"; done
-  rm -rf "$tmp"
+unpack_once "$here/.deps/gaviota-i386" usr/lib/libgaviotatb.a libgaviotatb-dev:i386 libgaviotatb1:i386
+# The ARM engines link both libraries statically, from the same place
+# (cmake/linux_cross.cmake).
+if [ "$with_arm" -eq 1 ]; then
+  for arch in "${arm_architectures[@]}"; do
+    unpack_once "$here/.deps/debian-$arch" usr/lib/libgaviotatb.a \
+                "libgaviotatb-dev:$arch" "libgaviotatb1:$arch" "zlib1g-dev:$arch"
+  done
 fi
 
 if [ "$with_windows" -eq 1 ]; then
