@@ -1,6 +1,8 @@
 # What the ARM Linux toolchain files share; they set ARM_TRIPLET (Debian's
 # name of the target's cross tree in /usr), ARM_DEBIAN_ARCH, ARM_FLAGS and
-# ARM_CPU (the CPU qemu emulates, empty for its default), and include this.
+# ARM_QEMU and ARM_CPU (the emulator and the CPU it emulates, empty for its
+# default) and ARM_RELEASE (the name of the release archive), and include
+# this.
 #
 # Debian's g++ cross compilers conflict with g++-multilib, which the 32-bit
 # build needs, so clang compiles for the target, with the C and C++

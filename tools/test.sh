@@ -2,10 +2,10 @@
 # Installs what is missing, then builds the 64-bit, the 32-bit and the
 # sanitizer (AddressSanitizer + UndefinedBehaviorSanitizer) engines and runs
 # every test against each, and a ThreadSanitizer engine for the tests of the
-# search on several threads. Last come the Windows engines, tested under
-# Wine (run_windows), and the WebAssembly engines under node and the web
-# page in Chromium (run_web).
-# Exits non-zero when any build or test fails.
+# search on several threads. Last come the ARM Linux engines, tested under
+# qemu-user (run_arm), the Windows engines, tested under Wine (run_windows),
+# and the WebAssembly engines under node and the web page in Chromium
+# (run_web). Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh || exit 1
@@ -35,6 +35,32 @@ run_build asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHARLEN_SANITIZE=ON
 # A data race ends the engine or the test program with a report and a
 # failing status.
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" run_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHARLEN_TSAN=ON -- -R Threads
+# The ARM Linux engines (tools/arm.sh builds them, checks them and packs
+# their archives; its output goes to build/arm.log), then CTest in each ARM
+# build: against the engine under qemu-user, the Linux build's black-box
+# tests, perft, bench and, for the aarch64 engine, real games.
+run_arm() {
+  local start=$SECONDS
+  echo "=== arm build"
+  if (
+    if ! bash tools/arm.sh --tests >build/arm.log 2>&1; then
+      tail -n 30 build/arm.log
+      exit 1
+    fi
+    status=0
+    for target in aarch64 armv7 armv6; do
+      ctest --test-dir "build/$target" -j "$jobs" --output-on-failure || status=1
+    done
+    exit "$status"
+  ); then
+    echo "=== arm: all tests passed ($((SECONDS - start)) s with the build)"
+  else
+    echo "=== arm: FAILED ($((SECONDS - start)) s with the build)"
+    failed+=(arm)
+  fi
+}
+run_arm
+
 # The 64- and 32-bit Windows engines (tools/windows.sh builds them with
 # their tests, checks them and packs the zip; its output goes to
 # build/windows.log), then CTest in each Windows build: the in-process unit

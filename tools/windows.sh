@@ -37,11 +37,8 @@ done
 say() { echo "=== $*"; }
 fail() { echo "windows.sh: $*" >&2; exit 1; }
 
-version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION \([0-9.]*\))$/\1/p' packaging/CMakeLists.txt)"
-signature="$(sed -n 's/^set(THARLEN_BENCH_SIGNATURE \([0-9]*\))$/\1/p' tests/CMakeLists.txt)"
-[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt"
-[ -n "$signature" ] || fail "no THARLEN_BENCH_SIGNATURE in tests/CMakeLists.txt"
-zipfile="build/tharlen-$version-windows.zip"
+source tools/release_checks.sh
+zipfile="build/tharlen-$release_version-windows.zip"
 books=(random1.bin random2.bin tourbook.bin mainbook.bin)
 release_files=(Tharlen.ini README.txt copyright.txt tharlen.html tharlen.png)
 # Windows' own DLLs: an engine that needs any other would not start on its
@@ -113,39 +110,6 @@ TakesAGigabyteTable() {
   ! grep -q 'no memory' <<<"$output" || fail "$1: $(grep 'no memory' <<<"$output")"
 }
 
-# SpeaksUci EXE: a UCI exchange through pipes, as a GUI has it, ending with
-# a best move and a clean quit. Wine's standard input is then a Linux pipe.
-SpeaksUci() {
-  local fifos line moved=0 to from pid status=0
-  fifos="$(mktemp -d)"
-  mkfifo "$fifos/in" "$fifos/out"
-  (cd "$(dirname "$1")/workdir" && exec timeout 120 "$(WineLoader "$1")" "$1" <"$fifos/in" >"$fifos/out" 2>&1) &
-  pid=$!
-  exec {to}>"$fifos/in" {from}<"$fifos/out"
-  # A write to an engine that died must fail here, not end the script.
-  (trap '' PIPE; printf 'uci\nisready\nposition startpos moves e2e4\ngo depth 6\n' >&"$to") || true
-  while IFS= read -r -t 60 line <&"$from"; do
-    if [[ "$line" == bestmove\ * ]]; then moved=1; break; fi
-  done
-  (trap '' PIPE; printf 'quit\n' >&"$to") || true
-  exec {to}>&-
-  wait "$pid" || status=$?
-  exec {from}<&-
-  rm -rf "$fifos"
-  [ "$moved" -eq 1 ] || fail "$1 gave no best move to UCI through a pipe"
-  [ "$status" -eq 0 ] || fail "$1 did not quit cleanly after UCI's quit (status $status)"
-}
-
-# HasTheSignature EXE: bench's node count is the search's signature, the
-# same in every build.
-HasTheSignature() {
-  local output
-  output="$(cd "$(dirname "$1")/workdir" && timeout 900 "$(WineLoader "$1")" "$1" bench 2>&1 | tr -d '\r')" ||
-    fail "$1 bench failed"
-  grep -Eq "^$signature nodes [0-9]+ nps$" <<<"$output" ||
-    fail "$1 bench: not the signature $signature nodes: $(tail -n 3 <<<"$output")"
-}
-
 for bits in 64 32; do
   exe="build/win$bits/tharlen.exe"
   if [ "$bits" -eq 32 ] && ! WineRuns32; then
@@ -159,8 +123,8 @@ for bits in 64 32; do
   StandsAlone "$exe" "$triplet"
   DatedBy "$exe" "$triplet" "Thu Jan  1 00:00:00 1970"
   [ "$bits" -eq 32 ] && TakesAGigabyteTable "$root/$exe"
-  SpeaksUci "$root/$exe"
-  HasTheSignature "$root/$exe"
+  SpeaksUci "build/win$bits/workdir" "$(WineLoader "$root/$exe")" "$root/$exe"
+  HasTheSignature "build/win$bits/workdir" "$(WineLoader "$root/$exe")" "$root/$exe"
   for book in "${books[@]}"; do
     [ -f "build/win$bits/workdir/$book" ] || fail "build/win$bits/workdir/$book is missing"
   done
