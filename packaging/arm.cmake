@@ -33,18 +33,9 @@ file(WRITE ${RELEASE_FILES}/Tharlen.ini "${_shipped}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/README-arm.txt ${RELEASE_FILES}/README.txt @ONLY)
 
 # The notices: ours, then each library's own as Debian's package states it.
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/copyright-arm.head _copyright)
-set(_notices
+include(${CMAKE_CURRENT_SOURCE_DIR}/notices.cmake)
+ReleaseNotices(_copyright ${CMAKE_CURRENT_SOURCE_DIR}/copyright-arm.head "bash tools/setup.sh --arm"
   "Gaviota tablebase probing library" ${GAVIOTA_COPYRIGHT}
   "zlib" ${THARLEN_CROSS_LIBRARIES}/share/doc/zlib1g-dev/copyright
   "GNU C Library" /usr/share/doc/libc6-${ARM_DEBIAN_ARCH}-cross/copyright)
-while(_notices)
-  list(POP_FRONT _notices _title _file)
-  if(NOT EXISTS ${_file})
-    message(FATAL_ERROR "${_file} is missing: run bash tools/setup.sh --arm")
-  endif()
-  file(READ ${_file} _notice)
-  string(APPEND _copyright "\n\n==== ${_title} ====\n\n${_notice}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
-endwhile()
 file(WRITE ${RELEASE_FILES}/copyright "${_copyright}")

@@ -73,22 +73,13 @@ _tharlen_write_crlf(${RELEASE_FILES}/README.txt "${_readme}")
 
 # The notices: ours, then each library's own as its source states it, and
 # the MinGW-w64 runtime's as Debian's package states it.
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/copyright-windows.head _copyright)
+include(${CMAKE_CURRENT_SOURCE_DIR}/notices.cmake)
 set(_licenses ${THARLEN_WINDOWS_DEPS}/share/licenses)
-set(_notices
+ReleaseNotices(_copyright ${CMAKE_CURRENT_SOURCE_DIR}/copyright-windows.head "bash tools/setup.sh --windows"
   "Gaviota tablebase probing library" ${_licenses}/gaviotatb.txt
   "liblzf (in the probing library)" ${_licenses}/liblzf.txt
   "zlib" ${_licenses}/zlib.txt
   "MinGW-w64 runtime and winpthread" /usr/share/doc/mingw-w64-common/copyright)
-while(_notices)
-  list(POP_FRONT _notices _title _file)
-  if(NOT EXISTS ${_file})
-    message(FATAL_ERROR "${_file} is missing: run bash tools/setup.sh --windows")
-  endif()
-  file(READ ${_file} _notice)
-  string(APPEND _copyright "\n\n==== ${_title} ====\n\n${_notice}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
-endwhile()
 _tharlen_write_crlf(${RELEASE_FILES}/copyright.txt "${_copyright}")
 
 # ---- Files made when building ---------------------------------------------------------
