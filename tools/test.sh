@@ -38,7 +38,8 @@ TSAN_OPTIONS="halt_on_error=1 exitcode=66" run_build tsan -DCMAKE_BUILD_TYPE=Rel
 # The ARM Linux engines (tools/arm.sh builds them, checks them and packs
 # their archives; its output goes to build/arm.log), then CTest in each ARM
 # build: against the engine under qemu-user, the Linux build's black-box
-# tests, perft, bench and, for the aarch64 engine, real games.
+# tests, perft, bench and, for the aarch64 engine, real games; a part of
+# them for the ARMv6 engine.
 run_arm() {
   local start=$SECONDS
   echo "=== arm build"
@@ -48,9 +49,16 @@ run_arm() {
       exit 1
     fi
     status=0
-    for target in aarch64 armv7 armv6; do
+    for target in aarch64 armv7; do
       ctest --test-dir "build/$target" -j "$jobs" --output-on-failure || status=1
     done
+    # The ARMv6 engine is the armv7 engine's source for another CPU: what
+    # only it can get wrong (its instructions, its floating point, its
+    # atomics and libraries) shows in the signature, the counts, the
+    # threads, the tables' decompression and both protocols.
+    ctest --test-dir build/armv6 -j "$jobs" --output-on-failure \
+          -R '^(Bench|PerftAndEval)\.|^BlackBox\.(threads|end_of_input|protocol|uci|tablebase_selftest|startup)_test$' ||
+      status=1
     exit "$status"
   ); then
     echo "=== arm: all tests passed ($((SECONDS - start)) s with the build)"
