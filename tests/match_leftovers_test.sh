@@ -28,7 +28,7 @@ Leftovers() {
   local proc command tag
   tag="$(basename "$copy")"
   for proc in /proc/[0-9]*; do
-    command="$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null)" || continue
+    command="$(tr '\0' ' ' 2>/dev/null <"$proc/cmdline")" || continue
     [[ "$command" == *"$tag"* ]] && echo "${proc#/proc/} $command"
   done
 }
