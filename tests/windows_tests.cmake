@@ -104,12 +104,18 @@ endif()
 
 # ---- Real games ---------------------------------------------------------------------------
 # xboard on Linux plays the Windows engine under Wine against Fairy-Max, both
-# pondering, and the engine in UCI mode through polyglot; every game must end
-# by the rules, and nothing of the engine may be left running afterwards.
+# pondering, and the 64-bit engine in UCI mode through polyglot; every game
+# must end by the rules, and nothing of the engine may be left running
+# afterwards. The UCI games are the 64-bit engine's only: what they add to
+# the pondering games is the protocol's, the same code on both, and the
+# 32-bit engine's UCI through Wine's pipes is in its black-box tests.
 set(WINDOWS_MATCH bash ${CMAKE_CURRENT_SOURCE_DIR}/match_leftovers_test.sh $<TARGET_FILE:tharlen>
     "${CMAKE_SOURCE_DIR}/tools/wine-run --prefix ${THARLEN_WINEPREFIX}"
     --dir ${THARLEN_WORKDIR} --games 2 --tc 0:10)
 add_test(NAME Match.WithPondering COMMAND ${WINDOWS_MATCH} --ponder)
-add_test(NAME Match.UciThroughPolyglot COMMAND ${WINDOWS_MATCH} --uci --inc 0.1)
-set_tests_properties(Match.WithPondering Match.UciThroughPolyglot PROPERTIES
-                     TIMEOUT 400 RESOURCE_LOCK xboard_match COST 100)
+set(_matches Match.WithPondering)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_test(NAME Match.UciThroughPolyglot COMMAND ${WINDOWS_MATCH} --uci --inc 0.1)
+  list(APPEND _matches Match.UciThroughPolyglot)
+endif()
+set_tests_properties(${_matches} PROPERTIES TIMEOUT 400 RESOURCE_LOCK xboard_match COST 100)
