@@ -10,6 +10,7 @@
 # - Bench.SameSignatureInEveryBuild: the search's signature;
 # - PerftAndEval.SameAsLinux: perft and eval equal to the 64-bit Linux
 #   engine's;
+# - Fuzz.*: the Linux build's protocol fuzzer, a short run and the replays;
 # - Match.WithPondering (64-bit targets): real games through xboard against
 #   Fairy-Max, both pondering, with nothing of the engine left running.
 include(${CMAKE_CURRENT_SOURCE_DIR}/black_box.cmake)
@@ -56,6 +57,25 @@ if(NOT EXISTS ${_linux_tests} OR NOT EXISTS ${_linux_engine})
                   "engines there with their tests first (tools/test.sh does).")
 else()
   AddBlackBoxTests("${_linux_runner};${_linux_tests}" "${CROSS_ENGINE_COMMAND}" "" "${CROSS_BLACK_BOX_LEFT_OUT}")
+
+  # Bad input as a GUI or a careless user sends it: random command mixes,
+  # bad arguments, long lines and raw bytes (where a char is unsigned, as
+  # on ARM, and not signed, as on x86), and the line lists that once broke
+  # the engine, through the Linux build's fuzzer.
+  set(_linux_fuzz ${THARLEN_LINUX_BUILD}/tests/tharlen_fuzz)
+  set(_fuzz_out ${CMAKE_CURRENT_BINARY_DIR}/fuzz-failures)
+  add_test(NAME Fuzz.Protocol
+           COMMAND ${_linux_runner} ${_linux_fuzz} --seed 1 --runs 20 --max-failures 10 --out ${_fuzz_out})
+  set_tests_properties(Fuzz.Protocol PROPERTIES TIMEOUT 600 COST 60)
+  file(GLOB FUZZ_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_cases/*.lines)
+  set(_fuzz_tests Fuzz.Protocol)
+  foreach(case ${FUZZ_CASES})
+    get_filename_component(case_name ${case} NAME_WE)
+    add_test(NAME Fuzz.Replay.${case_name} COMMAND ${_linux_runner} ${_linux_fuzz} --replay ${case} --out ${_fuzz_out})
+    set_tests_properties(Fuzz.Replay.${case_name} PROPERTIES TIMEOUT 120)
+    list(APPEND _fuzz_tests Fuzz.Replay.${case_name})
+  endforeach()
+  set_property(TEST ${_fuzz_tests} APPEND PROPERTY ENVIRONMENT "THARLEN_TEST_ENGINE=${CROSS_ENGINE_COMMAND}")
 
   add_test(NAME PerftAndEval.SameAsLinux
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/same_answers_test.sh ${_linux_engine}
