@@ -6,9 +6,9 @@
 #   build/armv6/tharlen     32-bit ARMv6 for the ARM1176 (Pi 1, Pi Zero)
 #   build/tharlen-<version>-linux-aarch64.tar.gz, ...-armv7.tar.gz, ...-armv6.tar.gz
 #
-# First it installs what is missing (tools/setup.sh --arm: clang, lld,
-# binutils and Debian's cross C and C++ libraries for each target, and
-# Debian's zlib and Gaviota packages for each, unpacked into .deps). The
+# First it installs what is missing (tools/setup.sh --arm: clang, the
+# targets' binutils and Debian's cross C and C++ libraries for each target,
+# and Debian's zlib and Gaviota packages for each, unpacked into .deps). The
 # builds run the target's programs (the book compiler, the logo's
 # generator, the checks below) under Debian's qemu-user, the ARMv6 engine
 # on an emulated ARM1176.

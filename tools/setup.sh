@@ -9,10 +9,11 @@
 #   --web       also what the web page needs (tools/web.sh): emscripten, node
 #               with npm, Debian's chromium for the page's tests, and the
 #               page's npm packages as web/package-lock.json pins them
-#   --arm       also what the ARM Linux builds need (tools/arm.sh): clang and
-#               lld with Debian's cross C and C++ libraries for arm64, armhf
-#               and armel, and Debian's packages of zlib and the Gaviota
-#               probing library for those architectures, unpacked into .deps
+#   --arm       also what the ARM Linux builds need (tools/arm.sh): clang
+#               and the targets' binutils with Debian's cross C and C++
+#               libraries for arm64, armhf and armel, and Debian's packages
+#               of zlib and the Gaviota probing library for those
+#               architectures, unpacked into .deps
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,7 +51,7 @@ fi
 # which conflict with nothing, and binutils for each target.
 arm_architectures=(arm64 armhf armel)
 if [ "$with_arm" -eq 1 ]; then
-  native+=(clang lld binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf binutils-arm-linux-gnueabi)
+  native+=(clang binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf binutils-arm-linux-gnueabi)
   for arch in "${arm_architectures[@]}"; do
     native+=("libc6-dev-$arch-cross" "libstdc++-12-dev-$arch-cross")
   done
