@@ -4,9 +4,11 @@
 // that the lines play in the position looked up.
 #include "book/book.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include "book/polyglot.h"
+#include "platform/platform.h"
 
 char szBookKey[BOOK_KEY_SIZE];
 char szBookFrom[3];
@@ -261,20 +263,15 @@ bool WalkMainBook(FILE* file, bool replay = true) {
 
 // ---- The draw -------------------------------------------------------------------
 
-const std::chrono::steady_clock::time_point ProcessStart = std::chrono::steady_clock::now();
-
-// Wall-clock milliseconds since the process started: the process clock of a
-// console program, which varies from run to run with the GUI's timing.
-u32 ProcessMilliseconds() {
-  const auto elapsed = std::chrono::steady_clock::now() - ProcessStart;
-  return static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+// The draw's stream, seeded once per process from the system: engines a GUI
+// starts one after the other, each for a game, draw differently from their
+// first lookup on (a clock read at that lookup is nearly the same in every
+// new process).
+uint64_t uDrawState = SystemRandomSeed();
 
 unsigned long DrawRandom() {
   if (nFixedRandom >= 0) return static_cast<unsigned long>(nFixedRandom);
-  const u32 milliseconds = ProcessMilliseconds();
-  std::srand(milliseconds);
-  return milliseconds + static_cast<unsigned long>(std::rand());
+  return static_cast<unsigned long>(NextPolyglotRandom(uDrawState) >> 32);
 }
 
 int CandidateWeight(int n) { return n < BOOK_WEIGHTS ? BookWeight[n] : 0; }

@@ -71,5 +71,5 @@ bool MainBookLinesFit();
 // Forgets the key tables and the tour book, as before LoadBook.
 void ResetBook();
 // Fixes the random value of the draw (tests); a negative value goes back to
-// the clock.
+// the process's own stream of draws.
 void SetBookRandom(long nValue);

@@ -3,7 +3,6 @@
 // game (their lines start from the normal array), and OwnBook off turns both
 // off. Lookups read the game as the GUI has it: while the engine ponders,
 // the position before the predicted reply.
-#include <chrono>
 #include <cstring>
 
 #include "book/book.h"
@@ -19,7 +18,8 @@ int bBestBookMove = 0;
 namespace {
 
 PolyglotBook Polyglot;
-uint64_t uBookRandom = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+// Seeded once per process from the system, like the own book's draw.
+uint64_t uBookRandom = SystemRandomSeed();
 
 bool PolyglotInUse() { return IsPolyglotBookOpen(Polyglot) && !bChess960; }
 

@@ -334,6 +334,30 @@ TEST(BookPonder, NotAskedBeforeAPonderSearchButAtThePonderHit) {
   EXPECT_EQ(engine.WaitExit(), 0);
 }
 
+// ---- The draw -------------------------------------------------------------------------
+
+// A GUI starts a new engine for every game. Each process draws its book moves
+// from a stream of its own: engines started one after the other do not all
+// open alike. With thirteen first moves the likeliest is drawn 25 times in
+// 64, so sixteen engines all choosing it is a chance of about one in a
+// million.
+TEST(BookDraw, EnginesStartedOneAfterTheOtherOpenDifferently) {
+  TempFolder folder;
+  WriteBookFolder(folder, "a3! e5!\nb3! e5!\nc3! e5!\nd3! e5!\ne3! e5!\nf3! e5!\ng3! e5!\nh3! e5!\n"
+                          "a4! e5!\nb4! e5!\nc4! e5!\nd4! e5!\ne4! e5!");
+  std::set<std::string> openings;
+  for (int game = 0; game < 16; ++game) {
+    EngineProcess engine(folder.Path());
+    engine.Send("new\ngo");
+    const std::string move = NextMove(engine);
+    ASSERT_FALSE(move.empty()) << engine.Output();
+    openings.insert(move);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(), 0);
+  }
+  EXPECT_GT(openings.size(), 1u);
+}
+
 // ---- The shipped book --------------------------------------------------------------------------
 
 TEST(BookShipped, EngineOpensWithAMarkedFirstMoveOfTheRepertoire) {
