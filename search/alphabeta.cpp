@@ -44,6 +44,7 @@ void StopOnLimit() {
     ReportHelperProgress(t);
     return Stopped();
   }
+  ShowNewPostedResult(nSideToMove);
   PollInput();
   // With helpers the count is all threads' (as of their last report).
   if (!CheckTime(t) || (t.nNodeLimit && t.nNodes + HelperNodes() >= t.nNodeLimit)) {
@@ -195,7 +196,8 @@ void ReportRootMove(SearchThread& t, int v, int nAlpha, int nBeta) {
     if (v < 300) t.bRootFailHigh = 1;
     t.nRootBound = BOUND_LOWER;
   }
-  if (t.bShowRootLines) PrintSearchLine(t, v, t.nSearchSide, mark, 0);
+  // With helpers, a helper's better result is shown instead.
+  if (t.bShowRootLines && OwnLineStands(nIterDepth, v, t.nSearchSide)) PrintSearchLine(t, v, t.nSearchSide, mark, 0);
 }
 
 // Quiescence moves worth trying: queen promotions, recaptures only once deep
@@ -262,7 +264,7 @@ int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int 
   const bool found = ReadHashEntry(sig, hashEntry);
   if (found) {
     const int minPly = nEngineMode.load(std::memory_order_relaxed) == ENGINE_PONDERING ? 3 : 2;
-    if (nPly >= minPly && hashEntry.bDepth >= nDepth) {
+    if (nPly >= minPly && hashEntry.bDepth >= nDepth && (t.bTableEndsPvNodes || nBeta - nAlpha == 1)) {
       const int s = ScoreFromHash(hashEntry.nScore, nPly);
       if (hashEntry.bBound == HASH_EXACT) return s;
       if (hashEntry.bBound == HASH_UPPER && s <= nAlpha) return nAlpha;

@@ -90,9 +90,14 @@ void HelperSearch(Helper& self) {
   t.nTbHits = 0;
   ResetHistoryAndKillers(t);
   t.uStartSig = root.uStartSig;
-  for (int depth = 1; depth <= root.nDepthLimit && !HelperMustStop(); ++depth) {
+  // Past the depth limit a helper goes on filling the table for the
+  // engine's last iteration; only results within the limit count.
+  for (int depth = 1; depth <= MAX_PLY && !HelperMustStop(); ++depth) {
     if (depth > 1 && PassesOver(self.nIndex, depth)) continue;
     SearchPosition(t, depth, root.board, root.side, root.aHistory, root.nMoves, root.excluded);
+    if (!HelperMustStop() && depth <= root.nDepthLimit && t.BestResult.nDepth == depth) {
+      PostResult(self.nIndex, t.BestResult);
+    }
   }
   ReportHelperProgress(t);
 }
@@ -188,12 +193,14 @@ void ForgetHelperCounts() {
   for (auto& helper : Pool.helpers) {
     helper->state->nNodesShown.store(0, std::memory_order_relaxed);
     helper->state->nTbHitsShown.store(0, std::memory_order_relaxed);
+    helper->state->nSelDepthShown.store(0, std::memory_order_relaxed);
   }
 }
 
 void ReportHelperProgress(SearchThread& t) {
   t.nNodesShown.store(t.nNodes, std::memory_order_relaxed);
   t.nTbHitsShown.store(t.nTbHits, std::memory_order_relaxed);
+  t.nSelDepthShown.store(t.nSelDepth, std::memory_order_relaxed);
 }
 
 uint64_t HelperNodes() {
@@ -206,6 +213,14 @@ u32 HelperTablebaseHits() {
   u32 total = 0;
   for (const auto& helper : Pool.helpers) total += helper->state->nTbHitsShown.load(std::memory_order_relaxed);
   return total;
+}
+
+int HelperSelDepth() {
+  int deepest = 0;
+  for (const auto& helper : Pool.helpers) {
+    deepest = std::max(deepest, helper->state->nSelDepthShown.load(std::memory_order_relaxed));
+  }
+  return deepest;
 }
 
 uint64_t SearchedNodes() { return MainThread.nNodes + HelperNodes(); }

@@ -193,3 +193,25 @@ void ReportHelperProgress(SearchThread& t);
 void ForgetHelperCounts();
 uint64_t HelperNodes();
 u32 HelperTablebaseHits();
+// The deepest ply the helpers' iterations have reached so far.
+int HelperSelDepth();
+
+// ---- The result of several threads (results.cpp) -----------------------------------
+// A search with `helpers` helpers whose results count starts (0: none count);
+// called by the engine's thread before the helpers start.
+void StartPostedResults(int helpers);
+void EndPostedResults();
+// A helper's finished iteration.
+void PostResult(int helper, const SearchResult& result);
+// Whether the engine's own thread shows its line of this depth and score:
+// when no helper has posted a better result. When one has, that is shown
+// instead (unless it has been already). `side` is the side to move at the
+// root.
+bool OwnLineStands(int depth, int score, u8 side);
+// At the engine's thread's polls: a helper's newly posted result is shown
+// when it is better than the line shown last. `side` is the side to move at
+// the root.
+void ShowNewPostedResult(u8 side);
+// At the end of the search: the best result of all threads becomes the
+// engine's thread's, its line and best move. False when its own stands.
+bool AdoptBestResult(SearchThread& t);

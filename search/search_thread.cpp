@@ -22,6 +22,7 @@ void ResetSearchThread(SearchThread& t, int index) {
   t.bNullAllowed = 1;
   ResetHistoryAndKillers(t);
   t.bFollowPV = 0;
+  t.bTableEndsPvNodes = index == 0 ? 1 : 0;
   t.bRootFailLow = t.bRootFailHigh = 0;
   t.nRootScore = t.nPrevScore = NO_SCORE;
   t.nRootBound = BOUND_EXACT;
@@ -34,6 +35,7 @@ void ResetSearchThread(SearchThread& t, int index) {
   t.nSelDepth = 0;
   t.nNodesShown.store(0, std::memory_order_relaxed);
   t.nTbHitsShown.store(0, std::memory_order_relaxed);
+  t.nSelDepthShown.store(0, std::memory_order_relaxed);
   t.Eval.bPawnsChanged = 1;
   t.Eval.pPawns = nullptr;
 }

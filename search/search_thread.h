@@ -55,6 +55,10 @@ struct SearchThread {
   i32 History[128][128];
   KillerSlot Killers[KILLER_SLOTS];
   int bFollowPV;
+  // The table may end a node of the principal variation. Not while other
+  // threads fill the table: their deeper entries would end the line a few
+  // moves from the root.
+  int bTableEndsPvNodes = 1;
 
   // The root and the result.
   int bRootFailLow;
@@ -89,6 +93,7 @@ struct SearchThread {
   // A helper's counts as the engine's thread sees them, shown at its polls.
   std::atomic<u32> nNodesShown;
   std::atomic<u32> nTbHitsShown;
+  std::atomic<int> nSelDepthShown;
 
   EvalState Eval;
 };

@@ -329,7 +329,12 @@ int Think() {
   // its first iteration.
   StopHelpers();
   ++wHashAge;
-  if (nThreads > 1 && !limited && !Stopped()) StartHelpers();
+  const bool helped = nThreads > 1 && !limited && !Stopped();
+  MainThread.bTableEndsPvNodes = helped ? 0 : 1;
+  // The helpers' results count for the engine's move when it searches one
+  // line; several lines are the engine's own set.
+  StartPostedResults(helped && nMultiPV == 1 ? nThreads - 1 : 0);
+  if (helped) StartHelpers();
   int v = SearchGamePosition(1);
   for (;;) {
     if (Stopped()) break;
@@ -351,6 +356,8 @@ int Think() {
     v = SearchGamePosition(nIterDepth);
   }
   LetHelpersStop();
+  if (nEngineCommand != COMMAND_ABORT && AdoptBestResult(MainThread)) v = MainThread.BestResult.nScore;
+  EndPostedResults();
   nExtraLines = 0;
   MainThread.nExchangeLimit = 0;
   if (limited && nEngineCommand != COMMAND_ABORT) {

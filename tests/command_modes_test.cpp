@@ -181,8 +181,9 @@ TEST(Settings, CoresSetTheThreadsOfTheNextSearch) {
   EXPECT_EQ(nThreads, 4);
   EXPECT_EQ(nEngineCommand, COMMAND_NONE);
   nEngineMode = ENGINE_PONDERING;
-  EXPECT_EQ(HandleLine("cores 0"), "Error (cores takes a number from 1 to 256): cores 0\n");
-  EXPECT_EQ(HandleLine("cores 257"), "Error (cores takes a number from 1 to 256): cores 257\n");
+  for (const char* bad : {"cores 0", "cores -1", "cores x", "cores 257"}) {
+    EXPECT_EQ(HandleLine(bad), std::string("Error (cores takes a number from 1 to 256): ") + bad + "\n");
+  }
   EXPECT_EQ(HandleLine("cores 4"), "");
   EXPECT_EQ(nThreads, 4);
   EXPECT_EQ(nEngineCommand, COMMAND_NONE);

@@ -3,6 +3,7 @@
 // it sends still legal and the engine answering at once afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine_process.h"
 #include "output_text.h"
 #include "position/board.h"
+#include "position/scores.h"
 
 // Named, so that its helpers never meet another file's in a unity build.
 namespace threads_protocols {
@@ -63,6 +65,56 @@ bool LegalLine(const std::string& fen, const std::vector<std::string>& moves) {
     if (!game.Play(move)) return false;
   }
   return true;
+}
+
+// The moves of an xboard thinking line ("9 34 112 1234567 e2e4 e7e5 ..."),
+// with the depth; false for a line of another kind. A line that only bounds
+// the score (its first move marked ! or ?) ends early by its nature: its
+// moves are left empty.
+bool XboardLine(const std::string& line, int& depth, std::vector<std::string>& moves) {
+  std::vector<std::string> words = SplitWords(line);
+  if (words.size() < 5) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (words[i].find_first_not_of("-0123456789") != std::string::npos) return false;
+  }
+  depth = std::stoi(words[0]);
+  moves.clear();
+  if (words[4].back() != '!' && words[4].back() != '?') moves.assign(words.begin() + 4, words.end());
+  return true;
+}
+
+// The deepest iteration among the thinking lines of `output` that are
+// shallower than `below`; 0 when there is none.
+int DeepestLine(const std::string& output, int below = MAX_PLY + 1) {
+  int deepest = 0;
+  for (const std::string& line : SplitLines(output)) {
+    int depth = 0;
+    std::vector<std::string> moves;
+    if (XboardLine(line, depth, moves) && depth < below) deepest = std::max(deepest, depth);
+  }
+  return deepest;
+}
+
+// The depth of a search line of either protocol; 0 for any other line.
+int LineDepth(const std::string& line) {
+  const std::vector<std::string> words = SplitWords(line);
+  if (words.size() > 2 && words[0] == "info" && words[1] == "depth") return std::stoi(words[2]);
+  int depth = 0;
+  std::vector<std::string> moves;
+  return XboardLine(line, depth, moves) ? depth : 0;
+}
+
+// Waits until the engine shows a search line of `depth` or deeper after
+// position `from` of its output. With helpers no one depth is sure to be
+// shown: an iteration's lines give way to a helper's deeper result.
+bool WaitForDepth(EngineProcess& engine, int depth, size_t from, int ms = 60000) {
+  for (int waited = 0;; waited += 50) {
+    for (const std::string& line : SplitLines(engine.Output().substr(from))) {
+      if (LineDepth(line) >= depth) return true;
+    }
+    if (waited >= ms) return false;
+    engine.Collect(50);
+  }
 }
 
 const char* kThreadsMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
@@ -158,8 +210,9 @@ TEST(UciThreadCount, ChangesBetweenSearches) {
   engine.Send("go depth 6");
   ASSERT_TRUE(engine.WaitFor("bestmove ", 60000));
   // quit in the middle of a search on two threads ends the engine cleanly.
+  const size_t from = engine.Output().size();
   engine.Send("go infinite");
-  ASSERT_TRUE(engine.WaitFor("info depth 5 ", 60000));
+  ASSERT_TRUE(WaitForDepth(engine, 5, from));
   engine.Send("quit");
   EXPECT_EQ(engine.WaitExit(), 0);
 }
@@ -190,15 +243,16 @@ struct XboardEngine {
 TEST(XboardThreads, AnalysisUpdatesExitsAndStartsAgain) {
   XboardEngine engine;
   engine.process->Send(std::string("setboard ") + kThreadsMiddlegame + "\nanalyze");
-  ASSERT_TRUE(engine.process->WaitFor("\n 6 ", 60000));
+  ASSERT_TRUE(WaitForDepth(*engine.process, 6, 0));
   engine.process->Send(".");
   ASSERT_TRUE(engine.process->WaitFor("update command not implemented\n"));
   // A new position while analysing: the analysis starts again on it, and
   // reaches the deepest iteration there.
   engine.process->Send("setboard 8/8/8/8/8/8/8/K6k w - - 0 1");
   ASSERT_TRUE(engine.process->WaitFor("<max search depth reached", 60000));
+  const size_t from = engine.process->Output().size();
   engine.process->Send("exit\nnew\nforce\ne2e4\nanalyze");
-  ASSERT_TRUE(engine.process->WaitFor("\n 5 ", 60000));
+  ASSERT_TRUE(WaitForDepth(*engine.process, 5, from));
   engine.process->Send("exit");
 }
 
@@ -221,9 +275,15 @@ TEST(XboardThreads, CoresWhilePonderingStartsThePonderSearchAgain) {
   engine.process->Collect(300);
   const std::string reply = PonderedReply(engine.process->Output());
   ASSERT_FALSE(reply.empty());
+  const int before = DeepestLine(engine.process->Output());
+  const size_t change = engine.process->Output().size();
   engine.process->Send("cores 2");
-  // The pondering starts at the first iteration again.
-  ASSERT_TRUE(engine.process->WaitFor("\n 1 ", 20000));
+  // The pondering starts again: its lines go back to the first iterations
+  // (the first shown may be a helper's, an iteration or two on).
+  for (int waited = 0; DeepestLine(engine.process->Output().substr(change), before) == 0; waited += 100) {
+    ASSERT_LT(waited, 20000) << engine.process->Output().substr(change);
+    engine.process->Collect(100);
+  }
   ASSERT_TRUE(engine.process->WaitFor("(" + reply + ")", 20000));
   engine.process->Send("time 3000\notim 3000\n" + reply);
   EXPECT_FALSE(engine.NextMove().empty());
@@ -255,25 +315,125 @@ TEST(XboardThreads, PlaysAndPondersThroughHitsAndMisses) {
   EXPECT_FALSE(engine.NextMove(5000).empty());
 }
 
+// ---- Whole lines ---------------------------------------------------------------------
+
+// The helpers fill the table with the results of deeper iterations than the
+// one the engine's own thread is on. Were those to end nodes of the
+// principal variation, the line shown would stop two or three moves from
+// the root whatever the depth. On three threads every line shown, at every
+// depth, in both protocols and with several lines, holds at least three
+// fifths as many moves as its depth, and is legal move by move; the depth
+// never goes back; the move played and the reply pondered on are the first
+// two of the last line.
+struct WholeLineCase {
+  const char* name;
+  bool bUci;
+  int nLines;
+};
+
+const WholeLineCase kWholeLineCases[] = {
+    {"UciOneLine", true, 1},
+    {"UciTwoLines", true, 2},
+    {"XboardOneLine", false, 1},
+    {"XboardTwoLines", false, 2},
+};
+
+constexpr int kWholeLineDepth = 9;
+// Lines of the first iterations may end in the quiescence search early.
+constexpr int kWholeLineFrom = 6;
+
+// A shown line at `depth`: legal, whole, and no shallower than the last one
+// shown before it.
+void ExpectWholeLine(int depth, const std::vector<std::string>& moves, const std::string& shown, int& deepest) {
+  EXPECT_TRUE(LegalLine(kThreadsMiddlegame, moves)) << shown;
+  EXPECT_GE(depth, deepest) << shown;
+  deepest = std::max(deepest, depth);
+  if (depth >= kWholeLineFrom) {
+    EXPECT_GE(moves.size() * 5, static_cast<size_t>(depth) * 3) << shown;
+  }
+}
+
+class WholeLinesOnThreads : public testing::TestWithParam<WholeLineCase> {};
+
+TEST_P(WholeLinesOnThreads, EveryLineAsLongAsItsDepth) {
+  const WholeLineCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("hashsize=16\n"));
+  EngineProcess engine(folder.Path());
+  const std::string lines = std::to_string(c.nLines);
+  std::vector<std::string> last;
+  std::string played, pondered;
+  int deepest = 0;
+  if (c.bUci) {
+    engine.Send("uci\nsetoption name Threads value 3\nsetoption name OwnBook value false\nsetoption name MultiPV value " +
+                lines + "\nposition fen " + kThreadsMiddlegame + "\ngo depth " + std::to_string(kWholeLineDepth));
+    ASSERT_TRUE(engine.WaitFor("bestmove ", 120000)) << engine.Output();
+    ASSERT_TRUE(engine.WaitFor("\n"));
+    for (const std::string& line : SplitLines(engine.Output())) {
+      const std::vector<std::string> words = SplitWords(line);
+      if (words.size() > 1 && words[0] == "bestmove") {
+        played = words[1];
+        if (words.size() == 4) pondered = words[3];
+      }
+      const size_t pv = line.find(" pv ");
+      if (words.empty() || words[0] != "info" || pv == std::string::npos) continue;
+      const std::vector<std::string> moves = SplitWords(line.substr(pv + 4));
+      ExpectWholeLine(std::stoi(words.at(2)), moves, line, deepest);
+      if (line.find(" multipv ") == std::string::npos || line.find(" multipv 1 ") != std::string::npos) last = moves;
+    }
+  } else {
+    engine.Send("xboard\nprotover 2\ncores 3\noption MultiPV=" + lines + "\nnew\nforce\nhard\npost\nsetboard " +
+                kThreadsMiddlegame + "\nsd " + std::to_string(kWholeLineDepth) +
+                "\nlevel 0 10 0\ntime 60000\notim 60000\ngo");
+    ASSERT_TRUE(engine.WaitFor("\nmove ", 120000)) << engine.Output();
+    const size_t move = engine.Mark();
+    ASSERT_TRUE(engine.WaitFor("\n"));
+    played = SplitWords(engine.Output().substr(move)).at(0);
+    // Pondering on the reply it expects: the bracketed move of its lines.
+    ASSERT_TRUE(engine.WaitFor(") ", 60000)) << engine.Output().substr(move);
+    const std::string ponder = engine.Output().substr(move);
+    pondered = ponder.substr(ponder.find('(') + 1, ponder.find(')') - ponder.find('(') - 1);
+    for (const std::string& line : SplitLines(engine.Output().substr(0, move))) {
+      int depth = 0;
+      std::vector<std::string> moves;
+      if (!XboardLine(line, depth, moves)) continue;
+      if (moves.empty()) {
+        EXPECT_GE(depth, deepest) << line;
+        continue;
+      }
+      ExpectWholeLine(depth, moves, line, deepest);
+      last = moves;
+    }
+  }
+  ASSERT_GE(last.size(), 2u);
+  EXPECT_EQ(played, last[0]);
+  EXPECT_EQ(pondered, last[1]);
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, WholeLinesOnThreads, testing::ValuesIn(kWholeLineCases),
+                         [](const testing::TestParamInfo<WholeLineCase>& info) { return std::string(info.param.name); });
+
 // A search on three threads broken off in every way xboard breaks one off:
 // the engine answers the next command at once and ends cleanly on quit, also
 // when quit itself comes in the middle of the search.
 struct XboardBreakCase {
   const char* name;
-  const char* search;   // starts the search
-  const char* running;  // output that shows it runs
-  const char* breaks;   // sent while it runs
+  const char* search;  // starts the search
+  int nRunning;        // the depth that shows it runs; 0: a pondering line
+  const char* breaks;  // sent while it runs
 };
 
 const XboardBreakCase kBreaks[] = {
-    {"QuitWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "quit"},
-    {"QuitWhileAnalysing", "analyze", "\n 5 ", "quit"},
-    {"QuitWhilePondering", "hard\nlevel 0 1 0\ntime 300\notim 6000\ngo", ") ", "quit"},
-    {"NewWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "new"},
-    {"ForceWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "force"},
-    {"ExitWhileAnalysing", "analyze", "\n 5 ", "exit"},
-    {"MoveNowWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "?"},
-    {"CoresWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", "cores 1\n?"},
+    {"QuitWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", 5, "quit"},
+    {"QuitWhileAnalysing", "analyze", 5, "quit"},
+    {"QuitWhilePondering", "hard\nlevel 0 1 0\ntime 300\notim 6000\ngo", 0, "quit"},
+    {"NewWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", 5, "new"},
+    {"ForceWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", 5, "force"},
+    {"ExitWhileAnalysing", "analyze", 5, "exit"},
+    {"MoveNowWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", 5, "?"},
+    {"CoresWhileThinking", "level 0 10 0\ntime 60000\notim 60000\ngo", 5, "cores 1\n?"},
 };
 
 class XboardBreaks : public testing::TestWithParam<XboardBreakCase> {};
@@ -285,8 +445,13 @@ TEST_P(XboardBreaks, ThreadedSearchBrokenOff) {
   EngineProcess engine(folder.Path());
   engine.Send("xboard\nprotover 2\ncores 3\npost\nnew");
   ASSERT_TRUE(engine.WaitFor("feature done=1\n"));
+  const size_t from = engine.Output().size();
   engine.Send(std::string("setboard ") + kThreadsMiddlegame + "\n" + c.search);
-  ASSERT_TRUE(engine.WaitFor(c.running, 60000)) << engine.Output();
+  if (c.nRunning) {
+    ASSERT_TRUE(WaitForDepth(engine, c.nRunning, from)) << engine.Output();
+  } else {
+    ASSERT_TRUE(engine.WaitFor(") ", 60000)) << engine.Output();
+  }
   engine.Collect(100);
   engine.Send(c.breaks);
   if (std::string(c.breaks) != "quit") {

@@ -566,8 +566,7 @@ TEST(Uci, ThreadsMultiPvAndTraceLogAreSetOrRefused) {
   UciEngine engine;
   const size_t at = engine.Size();
   engine.Send("setoption name Threads value 4");
-  engine.Send("setoption name Threads value 0");
-  engine.Send("setoption name Threads value 257");
+  for (const char* bad : {"0", "-1", "x", "257"}) engine.Send(std::string("setoption name Threads value ") + bad);
   engine.Send("setoption name MultiPV value 3");
   engine.Send("setoption name MultiPV value 0");
   engine.Send("setoption name multipv value many");
@@ -575,6 +574,8 @@ TEST(Uci, ThreadsMultiPvAndTraceLogAreSetOrRefused) {
   engine.Sync();
   EXPECT_EQ(engine.Since(at),
             "info string Threads cannot be 0 (a number from 1 to 256), unchanged\n"
+            "info string Threads cannot be -1 (a number from 1 to 256), unchanged\n"
+            "info string Threads cannot be x (a number from 1 to 256), unchanged\n"
             "info string Threads cannot be 257 (a number from 1 to 256), unchanged\n"
             "info string MultiPV cannot be 0 (a number from 1 to 256), unchanged\n"
             "info string MultiPV cannot be many (a number from 1 to 256), unchanged\n"

@@ -3,6 +3,7 @@
 // A search with "infinite" or "ponder" never ends on its own: bestmove
 // waits for stop, or for ponderhit and then the clock. "searchmoves" limits
 // that one search to the moves listed.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -228,8 +229,9 @@ void PrintInfoLine(const SearchResult& result, int rank) {
   const int depth = result.nDepth;
   const int score = result.nScore;
   char line[INFO_LINE_SIZE];
-  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d ", depth,
-                             result.nSelDepth > depth ? result.nSelDepth : depth);
+  // The deepest ply any thread has reached.
+  const int seldepth = std::max({result.nSelDepth, depth, HelperSelDepth()});
+  int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d ", depth, seldepth);
   if (rank) length += std::snprintf(line + length, sizeof line - length, "multipv %d ", rank);
   length += std::snprintf(line + length, sizeof line - length, "score ");
   if (score >= MATE_SHOWN) {
