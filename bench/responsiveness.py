@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """How long a GUI waits for the engine: a new table's size set, the table
-made ready and cleared, the first move after a new size on a 1 s clock, and
-a search stopped or handed a new position, with several threads.
+made ready and cleared, the first move after a new size on a 1 s clock, a
+search stopped or handed a new position with several threads (two and
+eight), and the thread count changed between searches.
 
     responsiveness.py ENGINE [ENGINE ...]    (each run in a scratch folder)
 
@@ -12,6 +13,7 @@ GUI sees them; each is the worst (or median) of a few tries.
 """
 import os
 import random
+import re
 import select
 import subprocess
 import sys
@@ -26,8 +28,18 @@ GOALS = {
     "xboard: memory 2048": 50,
     "xboard: memory 2052, go 31 ms later on a 1 s clock -> move (worst)": 1000,
     "uci: stop -> bestmove, 2 threads (worst)": 50,
+    "uci: stop -> bestmove, 8 threads (worst)": 50,
+    "xboard: ? -> move, cores 8 (worst)": 50,
+    "uci: Threads 1 <-> 8 between searches + isready (worst)": 50,
     "xboard: a move in analysis -> its first line, cores 2 (worst)": 50,
 }
+
+
+# A thinking line of xboard of one of the first iterations: with several
+# threads the first line a search shows may be of a helper's iteration
+# beyond the first, which is there already.
+FIRST_LINES = re.compile(rb"\n +[1-5] +-?\d+ +\d+ +\d+ ")
+ANY_LINE = re.compile(rb"\n *\d+ +-?\d+ +\d+ +\d+ ")
 
 
 class Engine:
@@ -42,9 +54,10 @@ class Engine:
         self.p.stdin.write((line + "\n").encode())
 
     def wait_for(self, token, timeout=120):
-        token = token.encode()
+        """Until `token` (text, or a compiled pattern of bytes) has come."""
+        pattern = token if hasattr(token, "search") else re.compile(re.escape(token.encode()))
         end = time.time() + timeout
-        while token not in self.buf:
+        while not pattern.search(self.buf):
             left = end - time.time()
             ready, _, _ = select.select([self.p.stdout], [], [], max(0.0, left))
             if not ready:
@@ -53,7 +66,7 @@ class Engine:
             if not chunk:
                 raise EOFError(token)
             self.buf += chunk
-        self.buf = self.buf[self.buf.index(token) + len(token):]
+        self.buf = self.buf[pattern.search(self.buf).end():]
 
     def timed(self, lines, token):
         start = time.time()
@@ -148,20 +161,50 @@ def measure(exe):
             e.quit()
         results["xboard: memory 2052, go 31 ms later on a 1 s clock -> move (worst)"] = max(moves)
 
-        e = uci(exe, folder)
-        e.send("setoption name Threads value 2")
-        e.timed(["isready"], "readyok")
-        rng = random.Random(7)
-        stops = []
-        for _ in range(12):
-            e.send("position startpos moves d2d4 d7d5 c2c4")
-            e.send("go infinite")
-            e.wait_for("info depth 1 ")
-            time.sleep(rng.uniform(0.02, 0.4))
-            stops.append(e.timed(["stop"], "bestmove"))
+        for threads in (2, 8):
+            e = uci(exe, folder)
+            e.send("setoption name Threads value %d" % threads)
             e.timed(["isready"], "readyok")
-        results["uci: stop -> bestmove, 2 threads (worst)"] = max(stops)
-        results["uci: stop -> bestmove, 2 threads (median)"] = sorted(stops)[len(stops) // 2]
+            rng = random.Random(7)
+            stops = []
+            for _ in range(12):
+                e.send("position startpos moves d2d4 d7d5 c2c4")
+                e.send("go infinite")
+                e.wait_for("info depth ")
+                time.sleep(rng.uniform(0.02, 0.4))
+                stops.append(e.timed(["stop"], "bestmove"))
+                e.timed(["isready"], "readyok")
+            results["uci: stop -> bestmove, %d threads (worst)" % threads] = max(stops)
+            results["uci: stop -> bestmove, %d threads (median)" % threads] = sorted(stops)[len(stops) // 2]
+            e.quit()
+
+        # Searches with the thread count changed before each: the change
+        # takes effect while the GUI waits for readyok.
+        e = uci(exe, folder)
+        changes = []
+        for threads in (8, 1, 8, 1, 8, 1):
+            changes.append(e.timed(["setoption name Threads value %d" % threads, "isready"], "readyok"))
+            e.send("position startpos moves e2e4")
+            e.timed(["go depth 8"], "bestmove")
+        results["uci: Threads 1 <-> 8 between searches + isready (worst)"] = max(changes)
+        e.quit()
+
+        # xboard's move now while the engine thinks on eight threads.
+        e = xboard(exe, folder)
+        e.send("option OwnBook=0")
+        e.send("cores 8")
+        rng = random.Random(8)
+        moves_now = []
+        for _ in range(8):
+            e.send("new")
+            e.send("level 0 10 0")
+            e.send("time 60000")
+            e.send("otim 60000")
+            e.send("go")
+            e.wait_for(ANY_LINE)
+            time.sleep(rng.uniform(0.05, 0.4))
+            moves_now.append(e.timed(["?"], "move "))
+        results["xboard: ? -> move, cores 8 (worst)"] = max(moves_now)
         e.quit()
 
         e = xboard(exe, folder)
@@ -173,7 +216,7 @@ def measure(exe):
         firsts = []
         for move in ["e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6", "b5a4", "g8f6"]:
             time.sleep(rng.uniform(0.05, 0.3))
-            firsts.append(e.timed([move], "\n 1 "))
+            firsts.append(e.timed([move], FIRST_LINES))
         results["xboard: a move in analysis -> its first line, cores 2 (worst)"] = max(firsts)
         e.send("exit")
         e.quit()

@@ -11,6 +11,7 @@
 #            [--engine-options "NAME=VALUE,..."] [--engine-name TEXT]
 #            [--opponent-options "NAME=VALUE,..."] [--opponent-name TEXT]
 #            [--opponent-dir DIR] [--book FILE] [--book-depth N]
+#            [--positions FILE] [--engine-cores N]
 #   match.sh --check FILE [--name Tharlen]
 #                              only checks how the games of a PGN file ended
 #
@@ -66,6 +67,12 @@
 #                    engines without a book of their own (Sjeng, Fairy-Max)
 #                    do not play the same game over and over;
 #                    --book-depth N: that many moves a side (default 8)
+#   --positions FILE the games start from the positions of this file, one FEN
+#                    a line, in turn: each position twice, once with either
+#                    engine White (the file starts again after its last)
+#   --engine-cores N our engine alone searches on N threads: xboard sends
+#                    "cores" (the --cores value) to both engines at every
+#                    game's start, and ours gets "cores N" right after it
 #
 # xboard runs with a private, empty home folder and settings file, never
 # saves settings and never waits on an exit message, so no xboard settings of
@@ -77,11 +84,12 @@ set -euo pipefail
 
 engine="" dir="" check="" games=2 tc="0:10" inc=0 ponder="-xponder"
 opponent="/usr/games/fairymax" pgn="" uci=0 name="Tharlen" keep="" stall="" variant="normal" opponent_depth=""
-cores=1 book="" book_depth=8 engine_options="" engine_name="" opponent_options="" opponent_name_set="" opponent_dir="" name_given=0
+cores=1 engine_cores="" positions="" book="" book_depth=8 engine_options="" engine_name="" opponent_options="" opponent_name_set="" opponent_dir="" name_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine|--dir|--games|--tc|--inc|--opponent|--pgn|--check|--name|--keep|--stall|--variant|--opponent-depth|\
-    --cores|--engine-options|--engine-name|--opponent-options|--opponent-name|--opponent-dir|--book|--book-depth)
+    --cores|--engine-options|--engine-name|--opponent-options|--opponent-name|--opponent-dir|--book|--book-depth|\
+    --positions|--engine-cores)
       [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; } ;;&
     --engine) engine="$2"; shift 2 ;;
     --dir) dir="$2"; shift 2 ;;
@@ -105,6 +113,8 @@ while [ $# -gt 0 ]; do
     --opponent-dir) opponent_dir="$2"; shift 2 ;;
     --book) book="$2"; shift 2 ;;
     --book-depth) book_depth="$2"; shift 2 ;;
+    --positions) positions="$2"; shift 2 ;;
+    --engine-cores) engine_cores="$2"; shift 2 ;;
     --check) check="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -120,6 +130,7 @@ base=$((10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[3]:-0}))
 [[ "$inc" =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "--inc needs seconds such as 2 or 0.1, not '$inc'" >&2; exit 2; }
 [ -n "$name" ] || { echo "--name needs a name" >&2; exit 2; }
 [[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "--cores needs a positive whole number, not '$cores'" >&2; exit 2; }
+[[ -z "$engine_cores" || "$engine_cores" =~ ^[1-9][0-9]*$ ]] || { echo "--engine-cores needs a positive whole number, not '$engine_cores'" >&2; exit 2; }
 [[ -z "$stall" || "$stall" =~ ^[1-9][0-9]*$ ]] || { echo "--stall needs a positive whole number of seconds, not '$stall'" >&2; exit 2; }
 [[ "$variant" =~ ^[a-z0-9]+$ ]] || { echo "--variant needs a variant name such as fischerandom, not '$variant'" >&2; exit 2; }
 [[ -z "$opponent_depth" || "$opponent_depth" =~ ^[1-9][0-9]*$ ]] || { echo "--opponent-depth needs a positive whole number, not '$opponent_depth'" >&2; exit 2; }
@@ -168,6 +179,10 @@ if [ -z "$check" ]; then
   if [ -n "$book" ]; then
     [ -r "$book" ] || { echo "cannot read the book $book" >&2; exit 2; }
     book="$(cd "$(dirname "$book")" && pwd)/$(basename "$book")"
+  fi
+  if [ -n "$positions" ]; then
+    [ -r "$positions" ] || { echo "cannot read the positions $positions" >&2; exit 2; }
+    positions="$(cd "$(dirname "$positions")" && pwd)/$(basename "$positions")"
   fi
   if [ -n "$opponent_dir" ]; then
     [ -d "$opponent_dir" ] || { echo "no such folder: $opponent_dir" >&2; exit 2; }
@@ -285,6 +300,11 @@ else
                                -firstHasOwnBookUCI false -secondHasOwnBookUCI false)
   [ -z "$engine_options" ] || engine_args+=(-secondOptions "$engine_options")
   [ -z "$engine_name" ] || engine_args+=(-sn "$engine_name")
+  # xboard sends "cores" before the init string, which then overrides it.
+  [ -z "$engine_cores" ] || engine_args+=(-secondInitString "new\nrandom\ncores $engine_cores\n")
+  # -2: the index moves on every second game, and colours alternate.
+  [ -z "$positions" ] || book_args+=(-loadGameFile "$positions" -loadGameIndex -2
+                                     -rewindIndex "$(grep -c '^\[Event ' "$positions")")
   uci_args=()
   if [ "$uci" -eq 1 ]; then
     polyglot="$(command -v polyglot || echo /usr/games/polyglot)"
