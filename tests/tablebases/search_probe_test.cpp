@@ -184,9 +184,10 @@ TEST_F(TablebaseSearchTest, ThreadsProbeOneAtATime) {
   ASSERT_TRUE(Position(kFiveWhite));
   nEngineMode = ENGINE_IDLE;
   nHardLimit = nThinkTime = nTimeLeft = NO_TIME_LIMIT;
-  nDepthLimit = 7;
   nThreads = 3;
-  {
+  // On a busy machine the engine's own thread may end a shallow search
+  // before a helper has been given a core: deeper searches until they have.
+  for (nDepthLimit = 7; HelperNodes() == 0 && nDepthLimit < MAX_PLY; nDepthLimit += 4) {
     StdoutCapture quiet;
     Think();
   }
