@@ -122,7 +122,9 @@ void StartTablebasesAgain() {
   std::snprintf(previous, sizeof previous, "%s", StartedTablebaseFolder());
   int answered = 0;
   const char* folder = szTablebaseFolder[0] ? szTablebaseFolder : EMPTY_FOLDER;
-  if (RestartTablebases(&answered)) {
+  const bool used = RestartTablebases(&answered);
+  for (const std::string& line : RefusedTableLines()) Tell("%s", line.c_str());
+  if (used) {
     Tell("tablebases found in %s", folder);
   } else if (answered) {
     Tell("tablebases in %s only for %s pieces: not used without the five-piece ones", folder, PieceCounts(answered));

@@ -46,7 +46,17 @@ void RunSelfTest(int test) {
 void StartTablebases() {
   if (!TABLEBASE_LIBRARY) return;
   StartLibrary();
+  for (const std::string& line : RefusedTableLines()) Report("%s\n", line.c_str());
   for (int test = 0; test < SELF_TEST_POSITIONS; ++test) RunSelfTest(test);
+}
+
+std::vector<std::string> RefusedTableLines() {
+  std::vector<std::string> lines;
+  for (const TableFile& file : RefusedTableFiles()) {
+    const char* what = file.sName.empty() ? "tablebases in " : "tablebase file ";
+    lines.push_back(what + file.sPath + " not used: " + file.sReason);
+  }
+  return lines;
 }
 
 int RestartTablebases(int* pAnswered) {

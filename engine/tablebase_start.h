@@ -1,6 +1,8 @@
 // The tablebases at start-up and when the GUI changes their folder or
 // scheme.
 #pragma once
+#include <string>
+#include <vector>
 
 // Starts the library with the settings and shows the sample positions.
 void StartTablebases();
@@ -11,6 +13,9 @@ void StartTablebases();
 int RestartTablebases(int* pAnswered);
 // The folder the library was last started with.
 const char* StartedTablebaseFolder();
+// A line for each table file refused at the library's last start
+// ("tablebase file PATH not used: REASON").
+std::vector<std::string> RefusedTableLines();
 constexpr int MIN_TB_COMPRESSION = 1;
 constexpr int MAX_TB_COMPRESSION = 4;
 // A new tablebase folder from the GUI, used from the library's next start;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // ---- The clock ----------------------------------------------------------------
 // Milliseconds, 32 bits, wrapping after about 49 days: every comparison works
@@ -48,6 +50,19 @@ int PathKind(const char* path, uint64_t* size);
 // Reads exactly `size` bytes at `offset` of a file opened for reading in
 // binary; false on an error or a file too short.
 bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset);
+
+// ---- A folder that shows some of another's files ----------------------------------
+// A library that opens files by name in a folder it is handed can be kept
+// from some of them: the folder to hand it instead of `folder` (empty: the
+// working folder), in which the files `shown` (names in `folder`) are
+// found and the files `hidden` are not, until EndFolderView. On Linux a
+// private folder of links to the shown files; on Windows, where an
+// ordinary program may make no links, the folder itself, each hidden file
+// held open so that nothing else can open it. False, with no view, when it
+// cannot be made. One view at a time.
+bool MakeFolderView(const char* folder, const std::vector<std::string>& shown,
+                    const std::vector<std::string>& hidden, std::string& view);
+void EndFolderView();
 
 // ---- Standard input and output ---------------------------------------------------
 // Standard output unbuffered, and no signal of the interface ends the engine:

@@ -3,6 +3,7 @@
 // memory) from here as well; its own path, its input and its table's memory
 // are in web.cpp.
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,42 @@ int PathKind(const char* path, uint64_t* size) {
 bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
   if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
   return std::fread(buffer, 1, size, file) == size;
+}
+
+namespace {
+
+std::string ViewFolder;
+std::vector<std::string> ViewLinks;
+
+}  // namespace
+
+// A fresh folder of the system's temporary files, private to this process,
+// with a link to each shown file.
+bool MakeFolderView(const char* folder, const std::vector<std::string>& shown, const std::vector<std::string>&,
+                    std::string& view) {
+  EndFolderView();
+  char absolute[PATH_MAX];
+  if (!realpath(folder[0] ? folder : ".", absolute)) return false;
+  std::string name = std::string(P_tmpdir) + "/tharlen-tables-XXXXXX";
+  if (!mkdtemp(name.data())) return false;
+  ViewFolder = name;
+  for (const std::string& file : shown) {
+    const std::string link = ViewFolder + "/" + file;
+    if (symlink((std::string(absolute) + "/" + file).c_str(), link.c_str()) != 0) {
+      EndFolderView();
+      return false;
+    }
+    ViewLinks.push_back(link);
+  }
+  view = ViewFolder;
+  return true;
+}
+
+void EndFolderView() {
+  for (const std::string& link : ViewLinks) unlink(link.c_str());
+  ViewLinks.clear();
+  if (!ViewFolder.empty()) rmdir(ViewFolder.c_str());
+  ViewFolder.clear();
 }
 
 void PrepareStandardOutput() {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <direct.h>
 
 #include "platform/platform.h"
@@ -77,6 +78,40 @@ int PathKind(const char* path, uint64_t* size) {
 bool ReadFileAt(std::FILE* file, void* buffer, size_t size, uint64_t offset) {
   if (_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) return false;
   return std::fread(buffer, 1, size, file) == size;
+}
+
+namespace {
+
+std::vector<HANDLE> HeldFiles;
+
+}  // namespace
+
+// The folder itself: a file opened without sharing cannot be opened again,
+// by this process or another, until it is closed. A hidden name that is a
+// folder needs nothing: no one opens a folder as a file.
+bool MakeFolderView(const char* folder, const std::vector<std::string>&, const std::vector<std::string>& hidden,
+                    std::string& view) {
+  EndFolderView();
+  const size_t length = std::strlen(folder);
+  const bool separator = length > 0 && IsPathSeparator(folder[length - 1]);
+  for (const std::string& file : hidden) {
+    const std::string path = length == 0 ? file : std::string(folder) + (separator ? "" : "\\") + file;
+    const HANDLE handle =
+        CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      HeldFiles.push_back(handle);
+    } else if (PathKind(path.c_str(), nullptr) != PATH_FOLDER) {
+      EndFolderView();
+      return false;
+    }
+  }
+  view = folder;
+  return true;
+}
+
+void EndFolderView() {
+  for (const HANDLE handle : HeldFiles) CloseHandle(handle);
+  HeldFiles.clear();
 }
 
 void PrepareStandardOutput() {

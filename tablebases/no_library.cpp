@@ -7,6 +7,11 @@ int bTablebases = 0;
 
 void StartTablebaseLibrary(const char*, int) {}
 
+const std::vector<TableFile>& RefusedTableFiles() {
+  static const std::vector<TableFile> none;
+  return none;
+}
+
 const char* SelfTestScreenText(int) { return ""; }
 
 const char* SelfTestLogText(int) { return ""; }

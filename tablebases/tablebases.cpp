@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <gtb-probe.h>
 
+#include "platform/platform.h"
 #include "position/scores.h"
+#include "tablebases/table_files.h"
 
 int bTablebases = 0;
 
@@ -50,11 +54,40 @@ constexpr SelfTest SelfTests[SELF_TEST_POSITIONS] = {
      {tb_D6, tb_D7, NO_SQUARE_TB}, {tb_KING, tb_PAWN, tb_NOPIECE}},
 };
 
+std::vector<TableFile> RefusedFiles;
+
+// The folder the library is handed: the one asked for when all its tables
+// are sound, else a view of it that shows only the sound ones; none at all
+// when no such view can be made.
+bool ChooseLibraryFolder(const char* folder, int scheme, std::string& handed) {
+  std::vector<std::string> shown, hidden;
+  for (TableFile& file : CheckTableFolder(folder, scheme)) {
+    if (file.sReason.empty()) {
+      shown.push_back(file.sName);
+    } else {
+      hidden.push_back(file.sName);
+      RefusedFiles.push_back(std::move(file));
+    }
+  }
+  handed = folder;
+  if (hidden.empty() || MakeFolderView(folder, shown, hidden, handed)) return true;
+  RefusedFiles.push_back(TableFile{"", folder, "its sound tables cannot be set apart from the others: none is used"});
+  return false;
+}
+
 }  // namespace
 
 void StartTablebaseLibrary(const char* folder, int scheme) {
+  // The library names its files by the scheme and has no name for another:
+  // it gets no folder then.
+  const bool known = scheme >= UNCOMPRESSED_SCHEME && scheme <= LAST_TABLE_SCHEME;
+  if (!known) scheme = UNCOMPRESSED_SCHEME;
+  std::string handed;
+  RefusedFiles.clear();
   TablebasePaths = tbpaths_init();
-  TablebasePaths = tbpaths_add(TablebasePaths, folder);
+  if (known && ChooseLibraryFolder(folder, scheme, handed)) {
+    TablebasePaths = tbpaths_add(TablebasePaths, handed.c_str());
+  }
   tb_init(0, scheme, TablebasePaths);
   tbcache_init(CACHE_BYTES, 0);
   tbstats_reset();
@@ -156,4 +189,7 @@ void StopTablebases() {
   tb_done();
   TablebasePaths = tbpaths_done(TablebasePaths);
   TablebasePaths = nullptr;
+  EndFolderView();
 }
+
+const std::vector<TableFile>& RefusedTableFiles() { return RefusedFiles; }

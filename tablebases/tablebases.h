@@ -2,7 +2,10 @@
 // a folder and a compression scheme, checked on three sample positions,
 // probed for the search board, stopped at the end.
 #pragma once
+#include <vector>
+
 #include "position/board.h"
+#include "tablebases/table_files.h"
 
 // The engine is built with the probing library; a build without it
 // (THARLEN_NO_TABLEBASES, no_library.cpp) has no tables and shows no
@@ -17,7 +20,11 @@ constexpr bool TABLEBASE_LIBRARY = true;
 // positions at start-up.
 extern int bTablebases;
 
+// Starts the library with the tables of the folder; its files are checked
+// first, and the library never sees one that is refused.
 void StartTablebaseLibrary(const char* folder, int scheme);
+// The files refused at the last start, with their reasons.
+const std::vector<TableFile>& RefusedTableFiles();
 // The sample positions: three, four and five pieces, in this order.
 constexpr int SELF_TEST_POSITIONS = 3;
 // What is shown, and what is logged, before a sample position is probed.
