@@ -23,13 +23,17 @@ set_tests_properties(Bench.SameSignatureInEveryBuild PROPERTIES
   PASS_REGULAR_EXPRESSION "\n${THARLEN_BENCH_SIGNATURE} nodes [0-9]+ nps\n" TIMEOUT 900 COST 20)
 
 # ---- The engine from the outside ----------------------------------------------------
-# The 32-bit Linux test program runs under qemu-i386, as in its own build.
+# The 32-bit Linux test program runs as in its own build: as it is, or under
+# the emulator that build found it needs.
+set(_linux_runner "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(_linux_build ${CMAKE_SOURCE_DIR}/build/64)
-  set(_linux_runner "")
 else()
   set(_linux_build ${CMAKE_SOURCE_DIR}/build/32)
-  set(_linux_runner qemu-i386)
+  if(EXISTS ${_linux_build}/CMakeCache.txt)
+    load_cache(${_linux_build} READ_WITH_PREFIX _linux_ THARLEN_EMULATOR)
+    set(_linux_runner ${_linux_THARLEN_EMULATOR})
+  endif()
 endif()
 set(THARLEN_LINUX_BUILD ${_linux_build} CACHE PATH
     "Linux build of the same bitness whose test program drives the engine")

@@ -5,21 +5,22 @@
 # `cmake --install` under another prefix, then starts the installed engine
 # from temporary folders as a GUI would.
 #
-#   package_test.sh --build BUILD_DIR --deb|--install [--emulator qemu-i386]
+#   package_test.sh --build BUILD_DIR --deb|--install [--arch i386] [--emulator qemu-i386]
 set -uo pipefail
 
-build="" mode="" emulator=""
+build="" mode="" emulator="" arch_expected="$(dpkg --print-architecture)"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build="$2"; shift 2 ;;
     --deb) mode=deb; shift ;;
     --install) mode=install; shift ;;
+    --arch) arch_expected="$2"; shift 2 ;;
     --emulator) emulator="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [ -z "$build" ] || [ -z "$mode" ]; then
-  echo "usage: package_test.sh --build BUILD_DIR --deb|--install [--emulator CMD]" >&2
+  echo "usage: package_test.sh --build BUILD_DIR --deb|--install [--arch ARCH] [--emulator CMD]" >&2
   exit 2
 fi
 
@@ -78,7 +79,7 @@ if [ "$mode" = deb ]; then
   check "a maintainer" [ -n "$(field Maintainer)" ]
   check "a description" [ -n "$(field Description)" ]
   arch="$(field Architecture)"
-  check "Architecture matches the build ($arch)" [ "$arch" = "$([ -n "$emulator" ] && echo i386 || dpkg --print-architecture)" ]
+  check "Architecture matches the build ($arch)" [ "$arch" = "$arch_expected" ]
   has "$info" "Installed-Size:" || fail "dpkg-deb -I shows no Installed-Size"
 
   listing="$(dpkg-deb -c "$deb")"

@@ -108,17 +108,20 @@ INSTANTIATE_TEST_SUITE_P(XboardSettings, TablebaseFolders, testing::ValuesIn(kFo
                          [](const testing::TestParamInfo<TablebaseFolderCase>& info) { return info.param.name; });
 
 // A table the memory cannot hold: the old one stays, and a size that fits
-// still comes. The 64-bit engine gets 1 GB of address space. The emulator
-// that runs the 32-bit engine cannot start under such a limit; it is given a
-// guest address space of 1.5 GB instead (a 32-bit program on a 64-bit
-// system has 4 GB, room for the whole table).
+// still comes. The 64-bit engine gets 1 GB of address space, the 32-bit
+// Linux one 1.5 GB (a 32-bit program on a 64-bit system has 4 GB, room for
+// the whole table). The emulator that runs it where the machine cannot
+// cannot start under such a limit; it is given a guest address space of
+// 1.5 GB instead. A 32-bit Windows engine has no 2 GB in one piece anyway.
 TEST(XboardSettings, ATableThatCannotBeHadKeepsTheOldOne) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
 #endif
-  const bool emulated = sizeof(void*) == 4 && *THARLEN_EMULATOR;
+  const bool bits32 = sizeof(void*) == 4;
+  const bool emulated = bits32 && *THARLEN_EMULATOR;
+  const bool ownEngine = std::getenv("THARLEN_TEST_ENGINE") == nullptr;
   if (emulated) setenv("QEMU_RESERVED_VA", "0x60000000", 1);
-  XboardEngine engine("", sizeof(void*) == 4 ? 0 : 1LL << 30);
+  XboardEngine engine("", !bits32 ? 1LL << 30 : emulated || !ownEngine ? 0 : 0x60000000LL);
   if (emulated) unsetenv("QEMU_RESERVED_VA");
   engine.Send("memory 2048");
   engine.Send("memory 4");
