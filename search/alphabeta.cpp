@@ -241,6 +241,15 @@ bool BeyondExchangeLimit(SearchThread& t, const Move& move) {
   return false;
 }
 
+// Below a careless root move the first reply sees a capture only when a pawn
+// takes, the queen is taken, or the piece that moved is.
+bool OverlookedReply(const SearchThread& t, const Move& move) {
+  if (!t.bCareless || t.nPly != 1 || t.nQDepth != 0 || !(move.wFlags & MF_CAPTURE)) return false;
+  const Board& board = t.SearchBoard;
+  if (PieceType(board.aCell[move.sqFrom]) == PAWN || PieceType(board.aCell[move.sqTo]) == QUEEN) return false;
+  return t.nSearchHistory == 0 || move.sqTo != t.SearchHistory[t.nSearchHistory - 1].sqTo;
+}
+
 int EvaluateNode(SearchThread& t, int nAlpha, int nBeta) {
   return Evaluate(t.Eval, t.SearchBoard, t.nSearchSide, nAlpha, nBeta);
 }
@@ -377,7 +386,7 @@ int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   for (int i = 0; i < count; ++i) {
     SelectMove(moves.aMoves, count, i);
     Move& move = moves.aMoves[i];
-    if (SkipInQuiesce(t, move, nStand, nAlpha, sqLastTo)) continue;
+    if (SkipInQuiesce(t, move, nStand, nAlpha, sqLastTo) || OverlookedReply(t, move)) continue;
     const u8 sqExchange = t.sqExchange;
     const int nExchangeRun = t.nExchangeRun;
     if (BeyondExchangeLimit(t, move)) continue;

@@ -149,6 +149,7 @@ struct StrengthPlan {
   int nLines;   // the lines searched to choose among
   int nSpread;  // how far below the best line a chosen line may score (centipawns)
   int nShortSighted;  // the share of moves, in percent, that follow short exchanges only
+  int nCareless;      // the share of moves, in percent, that overlook some replies that take
 };
 StrengthPlan PlanForElo(int elo);
 // A short-sighted move follows a capture and the recapture on a square, no
@@ -157,6 +158,9 @@ constexpr int SHORT_SIGHT_CAPTURES = 2;
 // The captures on one square in a row the quiescence search follows for this
 // move (0: all).
 int ExchangeLimitForMove(const StrengthPlan& plan);
+// Whether this move is a careless one: it sees the replies that take with a
+// pawn, take the queen or take the piece it moves, and no other capture.
+bool CarelessMove(const StrengthPlan& plan);
 // Of the lines of the position `root`, sorted best first, the index of the
 // one a player of the level plays: a mate found is always played, a line
 // into a mate never, nor one that ends with less material than the best

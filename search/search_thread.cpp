@@ -19,6 +19,7 @@ void ResetSearchThread(SearchThread& t, int index) {
   t.nSearchSide = WHITE;
   t.nSearchHistory = t.nPly = t.nExtensions = t.nReductions = t.nQDepth = 0;
   t.nExchangeLimit = 0;
+  t.bCareless = 0;
   t.bNullAllowed = 1;
   ResetHistoryAndKillers(t);
   t.bFollowPV = 0;

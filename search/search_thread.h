@@ -48,6 +48,10 @@ struct SearchThread {
   int nExchangeLimit = 0;
   u8 sqExchange = NO_SQUARE;
   int nExchangeRun = 0;
+  // A careless move of a level: of the replies that take, the quiescence
+  // search below the root sees only those by a pawn, of the queen or of the
+  // piece that moved.
+  int bCareless = 0;
   int bNullAllowed = 1;
   MoveList PlyMoves[MAX_PLY + 1];
 

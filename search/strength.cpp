@@ -27,6 +27,7 @@ struct LevelRow {
   int nSpread;        // centipawns
   int nLines;         // lines searched to choose among
   int nShortSighted;  // percent of moves that see a capture and its recapture only
+  int nCareless;      // percent of moves that see only some of the replies that take
 };
 
 // A first iteration of several lines costs a few hundred nodes, so the two
@@ -34,13 +35,13 @@ struct LevelRow {
 // every move and 1200 on about one in three, and the lowest chooses among
 // more of its moves and strays further. From 1400 on each level sees deeper.
 constexpr LevelRow LevelRows[] = {
-    // Elo   nodes  spread  lines  short-sighted
-    {1000, 60, 800, 8, 100},
-    {1200, 100, 120, 4, 35},
-    {1400, 1500, 160, 4, 0},
-    {1600, 5000, 100, 4, 0},
-    {1800, 45000, 40, 4, 0},
-    {2000, 150000, 20, 4, 0},
+    // Elo   nodes  spread  lines  short-sighted  careless
+    {1000, 60, 800, 8, 100, 100},
+    {1200, 100, 120, 4, 35, 15},
+    {1400, 1000, 160, 4, 0, 0},
+    {1600, 8000, 100, 4, 0, 0},
+    {1800, 45000, 40, 4, 0, 0},
+    {2000, 400000, 10, 3, 0, 0},
 };
 // A line that ends with less material than the best line, by more than this,
 // is never chosen: what a level sees lost it does not play.
@@ -91,6 +92,7 @@ StrengthPlan PlanForElo(int elo) {
   plan.nSpread = Interpolate(elo, row->nElo, next.nElo, row->nSpread, next.nSpread);
   plan.nLines = Interpolate(elo, row->nElo, next.nElo, row->nLines, next.nLines);
   plan.nShortSighted = Interpolate(elo, row->nElo, next.nElo, row->nShortSighted, next.nShortSighted);
+  plan.nCareless = Interpolate(elo, row->nElo, next.nElo, row->nCareless, next.nCareless);
   return plan;
 }
 
@@ -114,12 +116,20 @@ int ChooseLineForStrength(const Board& root, const SearchResult* lines, int coun
   return chosen;
 }
 
-int ExchangeLimitForMove(const StrengthPlan& plan) {
-  // No draw at the ends, so that the other levels' draws are as they were.
-  if (plan.nShortSighted <= 0) return 0;
-  if (plan.nShortSighted < 100 && static_cast<int>(NextRandom() % 100) >= plan.nShortSighted) return 0;
-  return SHORT_SIGHT_CAPTURES;
+namespace {
+
+// True on `percent` of the calls. No draw at 0 or 100, so that the draws
+// of the levels that never or always do something are not spent on it.
+bool Happens(int percent) {
+  if (percent <= 0) return false;
+  return percent >= 100 || static_cast<int>(NextRandom() % 100) < percent;
 }
+
+}  // namespace
+
+int ExchangeLimitForMove(const StrengthPlan& plan) { return Happens(plan.nShortSighted) ? SHORT_SIGHT_CAPTURES : 0; }
+
+bool CarelessMove(const StrengthPlan& plan) { return Happens(plan.nCareless); }
 
 u32 PaceForStrength(u32 budget) {
   const u32 low = budget * (PACE_PERCENT / 2) / 100;

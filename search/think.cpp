@@ -323,6 +323,7 @@ int Think() {
   const StrengthPlan plan = PlanForElo(nLimitElo);
   nExtraLines = limited ? plan.nLines : 0;
   MainThread.nExchangeLimit = limited ? ExchangeLimitForMove(plan) : 0;
+  MainThread.bCareless = limited && CarelessMove(plan);
   bSeveralLines = false;
   // A new search: the entries it stores are the newest. The helpers of the
   // last one have stopped before the age changes; this search's start with
@@ -360,6 +361,7 @@ int Think() {
   EndPostedResults();
   nExtraLines = 0;
   MainThread.nExchangeLimit = 0;
+  MainThread.bCareless = 0;
   if (limited && nEngineCommand != COMMAND_ABORT) {
     v = ChooseAtStrength(plan.nSpread, v);
     if (nEngineCommand == COMMAND_NONE) WaitToPace();

@@ -177,6 +177,51 @@ TEST_P(ShortSightedExchanges, SeeThePieceLost) {
 INSTANTIATE_TEST_SUITE_P(Quiescence, ShortSightedExchanges, testing::ValuesIn(kExchanges),
                          [](const testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
+// Below a careless move of a weak level the first reply sees a capture by a
+// pawn, of the queen or of the piece that has just moved, and no other: it
+// misses the bishop that takes a knight left where it was, but not the
+// same bishop taking a knight that has just come to its square.
+struct CarelessCase {
+  const char* name;
+  const char* fen;    // White to move after Black's move
+  const char* moved;  // the square Black's move went to
+  bool seen;          // White's capture is seen by a careless move
+};
+
+const CarelessCase kCareless[] = {
+    {"BishopTakesAKnightLeftBehind", "4k3/p7/8/4n3/8/8/P7/B3K3 w - - 0 1", "e8", false},
+    {"BishopTakesTheKnightThatMoved", "4k3/p7/8/4n3/8/8/P7/B3K3 w - - 0 1", "e5", true},
+    {"PawnTakesAKnight", "4k3/p7/8/4n3/3P4/8/P7/4K3 w - - 0 1", "e8", true},
+    {"BishopTakesTheQueen", "4k3/p7/8/4q3/8/8/P7/B3K3 w - - 0 1", "e8", true},
+};
+
+class CarelessReplies : public testing::TestWithParam<CarelessCase> {};
+
+TEST_P(CarelessReplies, SeeOnlyTheCapturesThatStrikeTheEye) {
+  const CarelessCase& c = GetParam();
+  int scores[2];
+  for (const int careless : {0, 1}) {
+    AtPlyOne(c.fen);
+    MainThread.uStartSig = 0;
+    Move moved{};
+    moved.sqTo = static_cast<u8>((8 - (c.moved[1] - '0')) * 16 + (c.moved[0] - 'a'));
+    MainThread.SearchHistory[0] = moved;
+    MainThread.nSearchHistory = 1;
+    MainThread.bCareless = careless;
+    Line line{};
+    scores[careless] = Search(MainThread, 0, -30000, 30000, &line, 0);
+    MainThread.bCareless = 0;
+  }
+  if (c.seen) {
+    EXPECT_EQ(scores[1], scores[0]);
+  } else {
+    EXPECT_LT(scores[1], scores[0] - 200);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quiescence, CarelessReplies, testing::ValuesIn(kCareless),
+                         [](const testing::TestParamInfo<CarelessCase>& info) { return info.param.name; });
+
 // A level chooses among lines within its spread, but never one that ends
 // with less material than the best line: after 7. a3 (see above) ...Bf5 is
 // given a score within the spread, yet its line shows exf5.
