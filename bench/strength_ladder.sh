@@ -31,8 +31,9 @@
 #                    the cores: the engines of a match take turns and do
 #                    not ponder, and a level waits out part of its time,
 #                    so a match keeps less than one core busy
-#   --readme         writes the fit into README.md between the markers
-#                    "<!-- strength table -->" and "<!-- end of strength table -->"
+#   --readme         writes the fit into README.md between the markers of
+#                    its clock, "<!-- strength table at 5 s + 0.05 s -->" and
+#                    "<!-- end of strength table at 5 s + 0.05 s -->"
 #   --book FILE      both sides' first --book-depth moves come from this
 #                    Polyglot book (default: GNU Chess's, from gnuchess-book),
 #                    so that bookless peers do not repeat their games
@@ -53,7 +54,9 @@
 # are played anew.
 # A match that fails (an illegal move, a loss on time or a stall of our
 # engine, an option that never reached an engine) is left out of the fit and
-# listed at the end, and the script then exits with status 1.
+# listed at the end, and the script then exits with status 1. When xboard
+# ends early through no fault of ours (an opponent that died), the games
+# before the one it died in are kept and the ladder goes on.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -194,6 +197,28 @@ finished() { grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$1" 2>/dev/null || t
 match_files() { compgen -G "$out/$1.pgn" || true; }
 games_done() { if [ -f "$out/$1.pgn" ]; then finished "$out/$1.pgn"; else echo 0; fi; }
 
+# The games of a PGN file before the first that did not end by the rules:
+# unfinished, or ended by a flag, an error or an engine that went away.
+games_by_the_rules() {
+  awk 'function flush() { if (game != "" && !stop) { if (bad) stop = 1; else printf "%s", game } game = ""; bad = 0 }
+       /^\[Event / { flush() }
+       { game = game $0 "\n" }
+       /^\[Result "\*"\]/ { bad = 1 }
+       !/^\[/ && tolower($0) ~ /on time|error|exit|stall|disconnect|abort|crash|illegal|forfeit/ { bad = 1 }
+       END { flush() }' "$1"
+}
+
+# Adds a part file's games to the pairing's file, whole or not at all, and
+# the batch's count and seconds to timings.tsv.
+keep_games() {
+  local a="$1" b="$2" file="$3" part="$4" count="$5" seconds="$6"
+  { [ ! -f "$file" ] || cat "$file"; cat "$part"; } > "$part.joined"
+  mv "$part.joined" "$file"
+  rm -f "$part"
+  printf '%s\t%s\t%s\t%d\t%d\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(date +%F)" "$count" "$seconds" \
+    >> "$out/timings.tsv"
+}
+
 # Plays one match's missing games into a file of their own, added to the
 # pairing's games only once match.sh has judged every one of them.
 # A second argument plays that many more games instead.
@@ -216,14 +241,19 @@ play_match() {
   [ "$book" = none ] || args+=(--book "$book" --book-depth "$book_depth")
   echo "$(date +%H:%M:%S) $(field "$a" 1) - $(field "$b" 1): $need games"
   start=$SECONDS
+  local kept
   if bash "$here/tools/match.sh" "${args[@]}" > "$log" 2>&1; then
-    # Added whole or not at all.
-    { [ ! -f "$file" ] || cat "$file"; cat "$part"; } > "$part.joined"
-    mv "$part.joined" "$file"
-    rm -f "$part"
-    printf '%s\t%s\t%s\t%d\t%d\n' "$(field "$a" 1)" "$(field "$b" 1)" "$(date +%F)" "$need" \
-      $((SECONDS - start)) >> "$out/timings.tsv"
+    keep_games "$a" "$b" "$file" "$part" "$need" $((SECONDS - start))
     grep '^Match ' "$log" | sed 's/^/    /'
+  elif grep -q '^match failed: xboard ended after ' "$log" && ! grep -q '^bad ending' "$log"; then
+    # The other engine died (GNU Chess now and then aborts) and xboard with
+    # it, through no fault of ours: the games before the one it died in
+    # ended by the rules and are kept, the rest are played in a later batch.
+    games_by_the_rules "$part" > "$part.kept"
+    mv "$part.kept" "$part"
+    kept="$(finished "$part")"
+    echo "    STOPPED: $(grep -m1 '^match failed' "$log"); the $kept games before are kept (see $log)"
+    if [ "$kept" -gt 0 ]; then keep_games "$a" "$b" "$file" "$part" "$kept" $((SECONDS - start)); else rm -f "$part"; fi
   else
     rm -f "$part"
     echo "    FAILED: $(grep -m1 '^match failed' "$log" || grep -m1 -E '^(bad ending|expected)' "$log" || tail -1 "$log") (see $log)"
@@ -377,10 +407,10 @@ if [ "$readme" -eq 1 ]; then
                        if (name ~ /^Tharlen [0-9]+$/) { level = name; sub(/^Tharlen /, "", level) }
                        printf "| %s | %s | %s | %s | %s | %s\n", name, level, $2, $3, $4, $5 }'
   } > "$block"
-  /usr/bin/python3 - "$here/README.md" "$block" <<'PY'
+  /usr/bin/python3 - "$here/README.md" "$block" "$(clock_text)" <<'PY'
 import sys
-readme, block = sys.argv[1], sys.argv[2]
-start, end = "<!-- strength table -->", "<!-- end of strength table -->"
+readme, block, clock = sys.argv[1], sys.argv[2], sys.argv[3]
+start, end = "<!-- strength table at %s -->" % clock, "<!-- end of strength table at %s -->" % clock
 text = open(readme, encoding="utf-8").read()
 if text.count(start) != 1 or text.count(end) != 1 or text.index(start) > text.index(end):
     sys.exit("README.md needs one '%s' line and one '%s' line after it" % (start, end))
@@ -389,7 +419,7 @@ tail = rest.split(end)[1]
 body = open(block, encoding="utf-8").read().strip()
 open(readme, "w", encoding="utf-8").write(head + start + "\n" + body + "\n" + end + tail)
 PY
-  echo "README.md: the strength table is written"
+  echo "README.md: the strength table at $(clock_text) is written"
 fi
 
 if [ -s "$work/failed.txt" ]; then
