@@ -2,10 +2,11 @@
 // joined by nThreads - 1 helpers that search the same position with the same
 // iterative deepening, each on its own board, sharing only the
 // transposition table. What they find there speeds up the engine's search;
-// they print nothing, read no input, keep no clock and never choose the move.
-// To search different parts of the tree at the same moment, they pass over
-// some iterations, each helper others: one is often an iteration ahead of
-// the engine's search.
+// they print nothing, read no input and keep no clock, and post the result
+// of each iteration they finish, which the engine plays when it is the
+// deepest (results.cpp). To search different parts of the tree at the same
+// moment, they pass over some iterations, each helper others: one is often
+// an iteration ahead of the engine's search.
 //
 // The helpers wait between searches: they are made as soon as the thread
 // count is set, so that a search never waits for them. The engine's thread
