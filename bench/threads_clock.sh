@@ -12,7 +12,7 @@
 #                          [--inc 0.02] [--engine build/64/tharlen] [--out DIR]
 #
 # Run it on cores of its own, e.g.
-#   /work/coord/bin/on-cores smp bash bench/threads_clock.sh
+#   taskset -c 2-10 bash bench/threads_clock.sh
 set -euo pipefail
 shopt -s inherit_errexit
 
