@@ -4,7 +4,7 @@ on positions from the kept ladder games, the share of its winning chances a
 level's move gives away against the best move of a deeper search.
 
     level_quality.py [--engine build/64/tharlen] [--games data/strength-games/5s+0.05s]
-                     [--positions 400] [--repeat 1] ELO [ELO ...]
+                     [--positions 400] [--repeat 1] [--mistakes 0] ELO [ELO ...]
 
 Positions are taken every seventh ply from the 17th to the 111th of every
 game, shuffled with a fixed seed, and the first --positions kept; positions
@@ -17,7 +17,8 @@ nothing when it is no worse.
 
 For each level it prints the mean given away a move, the share of moves
 200 centipawns or more below the best one, and the share of moves equal to
-the reference's. A level that plays at random draws gives other moves at
+the reference's; with --mistakes N, the N moves of each level that gave
+away most, each with the move a full-strength search prefers. A level that plays at random draws gives other moves at
 each --repeat (the positions come in another order). Against levels whose
 ratings are measured, these figures place a new row of the level table
 before a ladder measures it.
@@ -33,7 +34,7 @@ import tempfile
 
 sys.path.insert(0, "/usr/lib/python3/dist-packages")
 from pychess.Utils.Board import Board  # noqa: E402
-from pychess.Utils.Move import parseSAN, toAN  # noqa: E402
+from pychess.Utils.Move import parseAN, parseSAN, toAN, toSAN  # noqa: E402
 
 BEST_SEARCH = "go depth 10 nodes 3000000"
 VALUE_SEARCH = "go depth 9 nodes 1500000"
@@ -142,6 +143,7 @@ def Measure(szExe, reference, fens, elo, nRound):
     order = list(fens)
     random.Random(nRound).shuffle(order)
     given, blunders, same, n = 0.0, 0, 0, 0
+    mistakes = []
     for szFen in order:
         szBest = reference.Best(szFen)
         vBest = reference.Value(szFen, szBest)
@@ -150,13 +152,27 @@ def Measure(szExe, reference, fens, elo, nRound):
         szMove = engine.Search(szFen, "", LEVEL_SEARCH)[0]
         vMove = reference.Value(szFen, szMove)
         given += max(0.0, Worth(vBest) - Worth(vMove))
+        if vMove < vBest:
+            mistakes.append((Worth(vBest) - Worth(vMove), szFen, szMove, vMove, szBest, vBest))
         blunders += vBest - vMove >= BLUNDER
         same += szMove == szBest
         n += 1
     engine.Quit()
+    mistakes.sort(reverse=True)
     if n == 0:
-        return 0.0, 0.0, 0.0, 0
-    return given / n, blunders / n, same / n, n
+        return 0.0, 0.0, 0.0, 0, mistakes
+    return given / n, blunders / n, same / n, n, mistakes
+
+
+def San(szFen, szMove):
+    board = Board(setup=szFen)
+    return toSAN(board, parseAN(board, szMove))
+
+
+def PrintMistakes(elo, mistakes):
+    for given, szFen, szMove, vMove, szBest, vBest in mistakes:
+        print("  %d played %s (%+d), a full-strength search prefers %s (%+d), %.2f of the game given away: %s"
+              % (elo, San(szFen, szMove), vMove, San(szFen, szBest), vBest, given, szFen))
 
 
 def Main(argv):
@@ -167,6 +183,7 @@ def Main(argv):
     parser.add_argument("--games", default=os.path.join(here, "data/strength-games/5s+0.05s"))
     parser.add_argument("--positions", type=int, default=400)
     parser.add_argument("--repeat", type=int, default=1, help="rounds a level, each in another order")
+    parser.add_argument("--mistakes", type=int, default=0, help="the moves that gave away most, this many a level")
     args = parser.parse_args(argv)
     fens = GamePositions(args.games, args.positions)
     if not fens:
@@ -175,8 +192,9 @@ def Main(argv):
     print("level  round  given away a move  moves >= %d cp worse  same as the best  positions" % BLUNDER)
     for elo in args.levels:
         for nRound in range(args.repeat):
-            given, blunders, same, n = Measure(os.path.abspath(args.engine), reference, fens, elo, nRound)
+            given, blunders, same, n, mistakes = Measure(os.path.abspath(args.engine), reference, fens, elo, nRound)
             print("%5d  %5d  %17.4f  %19.3f  %16.3f  %9d" % (elo, nRound + 1, given, blunders, same, n), flush=True)
+            PrintMistakes(elo, mistakes[:args.mistakes])
     reference.engine.Quit()
     return 0
 
