@@ -19,7 +19,8 @@ struct EndCase {
   const char* name;
   const char* start;    // the protocol, three threads, the position
   const char* search;   // empty: the engine stays idle
-  const char* running;  // output that shows it is under way
+  const char* running;  // output that shows it is idle, or empty
+  int depth;            // with a search: the depth that shows it is under way
   const char* last;     // what it prints on its way out, or empty
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -28,14 +29,14 @@ const std::string kXboard = std::string("xboard\nprotover 2\ncores 3\npost\nnew\
 const std::string kUci = std::string("uci\nsetoption name Threads value 3\nposition fen ") + kMiddlegame;
 
 const EndCase kEnds[] = {
-    {"XboardIdle", kXboard.c_str(), "", "feature done=1\n", ""},
-    {"XboardThinking", kXboard.c_str(), "level 0 10 0\ntime 60000\notim 60000\ngo", "\n 5 ", ""},
-    {"XboardPondering", kXboard.c_str(), "hard\nlevel 0 1 0\ntime 300\notim 6000\ngo", ") ", ""},
-    {"XboardAnalysing", kXboard.c_str(), "analyze", "\n 5 ", ""},
-    {"UciIdle", kUci.c_str(), "isready", "readyok\n", ""},
-    {"UciThinking", kUci.c_str(), "go wtime 60000 btime 60000", " depth 5 ", "bestmove "},
-    {"UciPondering", kUci.c_str(), "go ponder wtime 60000 btime 60000", " depth 5 ", "bestmove "},
-    {"UciAnalysing", kUci.c_str(), "go infinite", " depth 5 ", "bestmove "},
+    {"XboardIdle", kXboard.c_str(), "", "feature done=1\n", 0, ""},
+    {"XboardThinking", kXboard.c_str(), "level 0 10 0\ntime 60000\notim 60000\ngo", "", 5, ""},
+    {"XboardPondering", kXboard.c_str(), "hard\nlevel 0 1 0\ntime 300\notim 6000\ngo", ") ", 0, ""},
+    {"XboardAnalysing", kXboard.c_str(), "analyze", "", 5, ""},
+    {"UciIdle", kUci.c_str(), "isready", "readyok\n", 0, ""},
+    {"UciThinking", kUci.c_str(), "go wtime 60000 btime 60000", "", 5, "bestmove "},
+    {"UciPondering", kUci.c_str(), "go ponder wtime 60000 btime 60000", "", 5, "bestmove "},
+    {"UciAnalysing", kUci.c_str(), "go infinite", "", 5, "bestmove "},
 };
 
 class EndOfInput : public testing::TestWithParam<EndCase> {};
@@ -47,7 +48,13 @@ TEST_P(EndOfInput, EndsTheEngineWithinASecond) {
   EngineProcess engine(folder.Path());
   engine.Send(c.start);
   if (*c.search) engine.Send(c.search);
-  ASSERT_TRUE(engine.WaitFor(c.running, 60000)) << engine.Output();
+  // Three threads show no one depth for sure: a helper's deeper line may
+  // pass over it.
+  if (c.depth) {
+    ASSERT_TRUE(WaitForDepth(engine, c.depth, 0)) << engine.Output();
+  } else {
+    ASSERT_TRUE(engine.WaitFor(c.running, 60000)) << engine.Output();
+  }
   engine.Collect(100);
   const long long closed = NowMs();
   engine.CloseInput();

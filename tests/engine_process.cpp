@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "output_text.h"
+
 // NowMs, TempFolder, QuickIni and ReadTheLog: temp_folder.cpp.
 
 namespace {
@@ -235,4 +237,14 @@ Transcript RunEngine(const std::string& folder, const std::string& input, int ti
   engine.CloseInput();
   const int status = engine.WaitExit(timeoutMs);
   return {engine.Output(), status};
+}
+
+bool WaitForDepth(EngineProcess& engine, int depth, size_t from, int ms) {
+  for (int waited = 0;; waited += 50) {
+    for (const std::string& line : SplitLines(engine.Output().substr(from))) {
+      if (LineDepth(line) >= depth) return true;
+    }
+    if (waited >= ms) return false;
+    engine.Collect(50);
+  }
 }

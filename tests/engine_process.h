@@ -92,6 +92,12 @@ class EngineProcess {
   size_t mark_ = 0;
 };
 
+// Waits until the engine shows a search line (either protocol) of `depth`
+// or deeper after position `from` of its output. With helpers no one depth
+// is sure to be shown: an iteration's lines give way to a helper's deeper
+// result.
+bool WaitForDepth(EngineProcess& engine, int depth, size_t from, int ms = 60000);
+
 struct Transcript {
   std::string output;
   int status;

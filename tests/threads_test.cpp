@@ -67,22 +67,6 @@ bool LegalLine(const std::string& fen, const std::vector<std::string>& moves) {
   return true;
 }
 
-// The moves of an xboard thinking line ("9 34 112 1234567 e2e4 e7e5 ..."),
-// with the depth; false for a line of another kind. A line that only bounds
-// the score (its first move marked ! or ?) ends early by its nature: its
-// moves are left empty.
-bool XboardLine(const std::string& line, int& depth, std::vector<std::string>& moves) {
-  std::vector<std::string> words = SplitWords(line);
-  if (words.size() < 5) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (words[i].find_first_not_of("-0123456789") != std::string::npos) return false;
-  }
-  depth = std::stoi(words[0]);
-  moves.clear();
-  if (words[4].back() != '!' && words[4].back() != '?') moves.assign(words.begin() + 4, words.end());
-  return true;
-}
-
 // The deepest iteration among the thinking lines of `output` that are
 // shallower than `below`; 0 when there is none.
 int DeepestLine(const std::string& output, int below = MAX_PLY + 1) {
@@ -93,28 +77,6 @@ int DeepestLine(const std::string& output, int below = MAX_PLY + 1) {
     if (XboardLine(line, depth, moves) && depth < below) deepest = std::max(deepest, depth);
   }
   return deepest;
-}
-
-// The depth of a search line of either protocol; 0 for any other line.
-int LineDepth(const std::string& line) {
-  const std::vector<std::string> words = SplitWords(line);
-  if (words.size() > 2 && words[0] == "info" && words[1] == "depth") return std::stoi(words[2]);
-  int depth = 0;
-  std::vector<std::string> moves;
-  return XboardLine(line, depth, moves) ? depth : 0;
-}
-
-// Waits until the engine shows a search line of `depth` or deeper after
-// position `from` of its output. With helpers no one depth is sure to be
-// shown: an iteration's lines give way to a helper's deeper result.
-bool WaitForDepth(EngineProcess& engine, int depth, size_t from, int ms = 60000) {
-  for (int waited = 0;; waited += 50) {
-    for (const std::string& line : SplitLines(engine.Output().substr(from))) {
-      if (LineDepth(line) >= depth) return true;
-    }
-    if (waited >= ms) return false;
-    engine.Collect(50);
-  }
 }
 
 const char* kThreadsMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
