@@ -4,6 +4,8 @@
 #   BuildTree SOURCE DIR       the engine of a source folder, built into DIR
 #   BenchOnce COMMAND...       "nodes nps" of one `bench` run of an engine
 #                              command (an emulator or wine may come first)
+#   BestBench COMMAND...       "nodes nps" of the fastest of RUNS such runs;
+#                              fails when two runs count different nodes
 #   CompareBenchSpeed LABEL GOAL NAME1 COMMAND1 NAME2 COMMAND2
 #                              both benches in turn, best of RUNS each; their
 #                              node counts must agree; the ratio line of
@@ -69,6 +71,20 @@ BenchOnce() {
   line="$(cd "$BENCH_WORK" && $@ bench "${DEPTH:-8}" | tr -d '\r' | tail -n 1)"
   set -- $line
   echo "$1 $3"
+}
+
+BestBench() {
+  local nodes nps best_nodes="" best_nps=0 run
+  for run in $(seq "${RUNS:-3}"); do
+    read -r nodes nps <<< "$(BenchOnce "$@")"
+    if [ -n "$best_nodes" ] && [ "$best_nodes" != "$nodes" ]; then
+      echo "$* counted $nodes and $best_nodes nodes in two runs" >&2
+      return 1
+    fi
+    best_nodes="$nodes"
+    if [ "$nps" -gt "$best_nps" ]; then best_nps="$nps"; fi
+  done
+  echo "$best_nodes $best_nps"
 }
 
 CompareBenchSpeed() {

@@ -6,7 +6,10 @@
 'use strict';
 
 const STOPS = [150, 400, 900, 1700, 3100, 250, 600, 1300];
-const BENCH_RUNS = 3;
+// The runs and the depth of the bench, from the page's address.
+const PARAMS = new URL(self.location.href).searchParams;
+const BENCH_RUNS = Number(PARAMS.get('runs') || 3);
+const BENCH_DEPTH = PARAMS.get('depth') || '8';
 
 function timeout(ms) {
   return new Promise(resolve => setTimeout(resolve, ms));
@@ -81,7 +84,7 @@ async function stopTimes(engine) {
 async function benchSpeed(build) {
   const speeds = [];
   for (let run = 0; run < BENCH_RUNS; run++) {
-    const engine = startEngine('/bench_worker.js?engine=' + build);
+    const engine = startEngine('/bench_worker.js?engine=' + build + '&depth=' + BENCH_DEPTH);
     const last = await engine.wait(line => / nodes \d+ nps$/.test(line), 120000);
     const [nodes, nps] = last.line.match(/\d+/g).map(Number);
     speeds.push({ nodes, nps });
