@@ -310,6 +310,20 @@ void WaitToPace() {
   }
 }
 
+// A move that must come within a few dozen milliseconds searches alone:
+// helpers give such a search nothing, and where there are more threads than
+// free cores they keep the engine's own thread from a core when its clock
+// has no time to spare.
+constexpr int HELPERS_MIN_HARD_LIMIT_MS = 100;
+
+bool TooShortForHelpers() {
+  if (nEngineMode != ENGINE_THINKING || nHardLimit == NO_TIME_LIMIT || nHardLimit >= HELPERS_MIN_HARD_LIMIT_MS) {
+    return false;
+  }
+  LogPrint("< searching alone: a hard limit of %d ms is too short for helpers\n", nHardLimit);
+  return true;
+}
+
 }  // namespace
 
 int Think() {
@@ -330,7 +344,7 @@ int Think() {
   // its first iteration.
   StopHelpers();
   ++wHashAge;
-  const bool helped = nThreads > 1 && !limited && !Stopped();
+  const bool helped = nThreads > 1 && !limited && !Stopped() && !TooShortForHelpers();
   MainThread.bTableEndsPvNodes = helped ? 0 : 1;
   // The helpers' results count for the engine's move when it searches one
   // line; several lines are the engine's own set.

@@ -152,6 +152,46 @@ TEST_P(UciThreads, EverySearchEndsWithALegalMove) {
 INSTANTIATE_TEST_SUITE_P(Modes, UciThreads, testing::ValuesIn(kUciCases),
                          [](const testing::TestParamInfo<UciThreadCase>& info) { return std::string(info.param.name); });
 
+// A move that must come within a few dozen milliseconds searches without
+// helpers, which would only keep the engine's own thread from a core on a
+// busy machine; with time to spare the helpers join in. The trace log says
+// which.
+struct ShortClockCase {
+  const char* name;
+  const char* go;
+  bool bAlone;
+};
+
+const ShortClockCase kShortClocks[] = {
+    {"FewMillisecondsLeft", "go wtime 40 btime 40 winc 10 binc 10", true},
+    {"ShortMoveTime", "go movetime 50", true},
+    {"MinuteOnTheClock", "go wtime 60000 btime 60000", false},
+    {"Pondering", "go ponder wtime 40 btime 40", false},
+};
+
+class ShortClocks : public testing::TestWithParam<ShortClockCase> {};
+
+TEST_P(ShortClocks, SearchAloneOnlyWhenTheMoveMustComeAtOnce) {
+  const ShortClockCase& c = GetParam();
+  TempFolder folder;
+  folder.Write("Tharlen.ini", QuickIni("logfile=1\n"));
+  EngineProcess engine(folder.Path());
+  engine.Send(std::string("uci\nsetoption name Threads value 4\nsetoption name OwnBook value false\nposition fen ") +
+              kThreadsMiddlegame + "\n" + c.go);
+  if (std::string(c.go).find("ponder") != std::string::npos) {
+    ASSERT_TRUE(WaitForDepth(engine, 4, 0));
+    engine.Send("stop");
+  }
+  ASSERT_TRUE(engine.WaitFor("bestmove ", 60000)) << engine.Output();
+  engine.Send("quit");
+  EXPECT_EQ(engine.WaitExit(), 0);
+  const std::string log = ReadTheLog(folder);
+  EXPECT_EQ(log.find("searching alone") != std::string::npos, c.bAlone) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ShortClocks, testing::ValuesIn(kShortClocks),
+                         [](const testing::TestParamInfo<ShortClockCase>& info) { return std::string(info.param.name); });
+
 // The thread count changes between searches, up and down; the last search
 // ends by quit.
 TEST(UciThreadCount, ChangesBetweenSearches) {
