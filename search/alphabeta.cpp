@@ -37,15 +37,9 @@ void StopOnLimit() {
   if (nEngineCommand != COMMAND_ABORT) nEngineCommand = COMMAND_MOVE_NOW;
 }
 
-// Every so many nodes: the engine's thread reads input and asks the clock; a
-// helper only shows its count. True when the search must stop.
-[[gnu::noinline]] bool PollNow(SearchThread& t) {
-  if (t.nSearchThread) {
-    ReportHelperProgress(t);
-    return Stopped();
-  }
-  ShowNewPostedResult(nSideToMove);
-  PollInput();
+// The clock and the node limit, at a poll of the engine's thread. True when
+// the search must stop.
+bool ClockOrLimitStops(SearchThread& t) {
   // With helpers the count is all threads' (as of their last report).
   if (!CheckTime(t) || (t.nNodeLimit && t.nNodes + HelperNodes() >= t.nNodeLimit)) {
     StopOnLimit();
@@ -54,9 +48,46 @@ void StopOnLimit() {
   return Stopped();
 }
 
+// Every so many nodes: the engine's thread shows a helper's better result,
+// reads input and asks the clock; a helper only shows its count. True when
+// the search must stop.
+[[gnu::noinline]] bool PollNow(SearchThread& t) {
+  if (t.nSearchThread) {
+    ReportHelperProgress(t);
+    return Stopped();
+  }
+  t.bOutputDue = 0;
+  ShowNewPostedResult(nSideToMove);
+  PollInput();
+  return ClockOrLimitStops(t);
+}
+
+// The poll of a quiescence node: the clock and the limit at once, the rest
+// at the next full-width node, a few nodes on. A quiescence search that
+// neither prints nor reads is cheaper on a system where reading input may
+// hand control away for a moment (a single-threaded browser engine, whose
+// stack must then be saved and restored).
+[[gnu::noinline]] bool PollClockNow(SearchThread& t) {
+  if (t.nSearchThread) {
+    ReportHelperProgress(t);
+    return Stopped();
+  }
+  t.bOutputDue = 1;
+  return ClockOrLimitStops(t);
+}
+
+[[gnu::noinline]] bool CatchUpPoll(SearchThread& t) {
+  t.bOutputDue = 0;
+  ShowNewPostedResult(nSideToMove);
+  PollInput();
+  return Stopped();
+}
+
 // Counts the node and polls when it is time. True when the node must return
 // at once. A stopped search reads nothing more: a command it deferred waits
-// in the input buffers until the main loop takes it up.
+// in the input buffers until the main loop takes it up. Only full-width
+// nodes (kFullWidth) print and read input.
+template <bool kFullWidth>
 inline bool PollAndTestStop(SearchThread& t) {
   if (Stopped()) return true;
   ++t.nNodes;
@@ -64,7 +95,10 @@ inline bool PollAndTestStop(SearchThread& t) {
     StopOnLimit();
     return true;
   }
-  if ((t.nNodes & (static_cast<u32>(*t.pPollMask) & MAX_POLL_GAP)) == 0) return PollNow(t);
+  if ((t.nNodes & (static_cast<u32>(*t.pPollMask) & MAX_POLL_GAP)) == 0) {
+    return kFullWidth ? PollNow(t) : PollClockNow(t);
+  }
+  if (kFullWidth && t.bOutputDue) return CatchUpPoll(t);
   return Stopped();
 }
 
@@ -261,7 +295,7 @@ int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int 
   // alpha: a line left by a sibling, the null move or an earlier search of
   // the same move must never be appended behind this node's move.
   pLine->nCount = 0;
-  if (PollAndTestStop(t)) return 0;
+  if (PollAndTestStop<true>(t)) return 0;
   Line local;  // each child empties it as it starts
   const bool inCheck = InCheckCell(t.SearchBoard) != 0;
   const u32 sig = GetSig(t.SearchBoard);
@@ -372,7 +406,7 @@ int Search(SearchThread& t, int nDepth, int nAlpha, int nBeta, Line* pLine, int 
 
 int Quiesce(SearchThread& t, int nAlpha, int nBeta, Line* pLine, u8 sqLastTo) {
   pLine->nCount = 0;
-  if (PollAndTestStop(t)) return 0;
+  if (PollAndTestStop<false>(t)) return 0;
   const int nStand = EvaluateNode(t, nAlpha, nBeta);
   if (t.nQDepth > MAX_QUIESCE_DEPTH || t.nPly == MAX_PLY || nStand >= nBeta) return nStand;
   nAlpha = std::max(nAlpha, nStand);

@@ -20,6 +20,7 @@ void ResetSearchThread(SearchThread& t, int index) {
   t.nSearchHistory = t.nPly = t.nExtensions = t.nReductions = t.nQDepth = 0;
   t.nExchangeLimit = 0;
   t.bCareless = 0;
+  t.bOutputDue = 0;
   t.bNullAllowed = 1;
   ResetHistoryAndKillers(t);
   t.bFollowPV = 0;

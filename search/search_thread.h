@@ -29,6 +29,9 @@ struct SearchThread {
   // The search polls (input and clock for the engine's thread, its node
   // count for a helper) when nNodes AND this mask is 0.
   const int* pPollMask = &nPollMask;
+  // A quiescence node's poll left the output and the input to the next
+  // full-width node.
+  int bOutputDue = 0;
 
   // The position searched, and the record of the game and the tree that led
   // to it, for repetitions.

@@ -101,19 +101,28 @@ async function inBrowser() {
                  '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   const url = 'http://127.0.0.1:' + server.address().port + '/bench.html?runs=' + RUNS + '&depth=' + DEPTH;
-  const browser = spawn(findChromium(), [...flags, url], { stdio: 'ignore' });
+  // In a process group of its own, so that its helper processes end with it.
+  const browser = spawn(findChromium(), [...flags, url], { stdio: 'ignore', detached: true });
   const timer = setTimeout(() => reported({ error: 'no report within ' + BROWSER_TIMEOUT_MS + ' ms' }),
                            BROWSER_TIMEOUT_MS);
   try {
     return await report;
   } finally {
     clearTimeout(timer);
-    // The profile is removed once the browser has let go of it.
+    // The profile is removed once the browser and its helpers have let go of
+    // it; one that cannot be is left in the temporary folder, and the figures
+    // still count.
     const ended = new Promise(resolve => browser.once('exit', resolve));
-    if (browser.exitCode === null && browser.signalCode === null) browser.kill();
+    if (browser.exitCode === null && browser.signalCode === null) {
+      try { process.kill(-browser.pid, 'SIGTERM'); } catch (e) { browser.kill(); }
+    }
     await ended;
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log('(the browser profile ' + profile + ' is left: ' + e.code + ')');
+    }
   }
 }
 
