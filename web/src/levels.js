@@ -1,14 +1,15 @@
 // The levels a person can play against and the clocks on offer. Each level
 // is the engine's UCI_Elo setting; `measured` is what it measured in games
-// against other engines (README, "Strength levels and their calibration").
+// against other engines at 5 s + 0.05 s, the calibration's clock (README,
+// "Strength levels and their calibration").
 export const LEVELS = [
-  { id: '1000', elo: 1000, measured: 1025, text: 'Sees one move ahead, picks among its eight best moves with a wide spread, counts an exchange only as far as the recapture, and overlooks a capture unless a pawn takes or the queen or the piece just moved is taken.' },
-  { id: '1200', elo: 1200, measured: 1198, text: 'Sees one move ahead and picks among its four best; in one exchange in three it counts only to the recapture, and now and then it overlooks a capture.' },
-  { id: '1400', elo: 1400, measured: 1476, text: 'Looks a few moves deep; misses tactics deeper than that and plays quiet moves a little off.' },
-  { id: '1600', elo: 1600, measured: 1605, text: 'Looks deeper, and strays less from its best move.' },
-  { id: '1800', elo: 1800, measured: 1873, text: 'Weighs 45,000 positions a move and plays within 0.4 pawn of its best.' },
-  { id: '2000', elo: 2000, measured: 1945, text: 'Weighs 400,000 positions a move and plays within 0.1 pawn of its best.' },
-  { id: 'full', elo: null, measured: 2210, text: 'The whole engine: far above a club player.' },
+  { id: '1000', elo: 1000, measured: 1009, text: 'Sees one move ahead, picks among its eight best moves with a wide spread, counts an exchange only as far as the recapture, and overlooks a capture unless a pawn takes or the queen or the piece just moved is taken.' },
+  { id: '1200', elo: 1200, measured: 1153, text: 'Sees one move ahead and picks among its four best; in one exchange in three it counts only to the recapture, and now and then it overlooks a capture.' },
+  { id: '1400', elo: 1400, measured: 1379, text: 'Looks a few moves deep; misses tactics deeper than that and plays quiet moves a little off.' },
+  { id: '1600', elo: 1600, measured: 1565, text: 'Looks deeper, and strays less from its best move.' },
+  { id: '1800', elo: 1800, measured: 1810, text: 'Weighs 45,000 positions a move and plays within 0.4 pawn of its best.' },
+  { id: '2000', elo: 2000, measured: 2051, text: 'Weighs 400,000 positions a move and plays within 0.1 pawn of its best.' },
+  { id: 'full', elo: null, measured: 2193, text: 'The whole engine: far above a club player.' },
 ]
 
 export function levelById(id) {
